@@ -1,0 +1,230 @@
+// Drawing into a packed one-bit frame buffer, and the bitmap fonts for text.
+//
+// Pixel conventions, shared by every operation:
+// - (0, 0) is the top left pixel; x grows to the right, y grows downwards.
+// - The buffer holds width x height pixels row by row with no padding between
+//   rows: pixel (x, y) is bit i = y * width + x of the stream, stored in byte
+//   i / 8 at bit 7 - i % 8 (the leftmost pixel of a byte is its most
+//   significant bit). A row starts mid-byte whenever width is not a multiple
+//   of 8. The buffer is (width * height + 7) / 8 bytes long; the low bits of the
+//   last byte beyond the last pixel are spare.
+// - A bit of 1 is a set pixel (shown white by the emulator), 0 a clear one.
+//   `color` true sets pixels, false clears them.
+// - A rectangle (x, y, w, h) covers columns x to x + w - 1 and rows y to
+//   y + h - 1. Both end points of a line are drawn.
+// - The clipping rectangle includes its left and top edges and excludes its
+//   right and bottom edges (x + w, y + h).
+// - Every shape is computed whole and each of its pixels goes through
+//   set_pixel, which drops pixels outside the frame or the clipping rectangle.
+//   Nothing is validated and nothing is reported; sizes of zero or below run
+//   through the same formulas as positive ones.
+//
+// The renderer never allocates, throws or uses anything but the standard
+// library, so it builds for a microcontroller as it is.
+#ifndef RENDERER_LOW_LEVEL_RENDER_H
+#define RENDERER_LOW_LEVEL_RENDER_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// A read-only view of a bitmap font: `num_chars` glyphs of `bytes_per_char`
+// columns each, stored one after another. Glyph g is character code 32 + g.
+// Within a glyph, byte c is column c from the left, and bit j of that byte
+// (value 1 << j) is row j from the top, so only rows 0 to 7 can be inked.
+// The font borrows its array and never copies it.
+class Font {
+ public:
+  constexpr Font(const unsigned char* glyphs, int glyph_count, int glyph_width, int glyph_height)
+      : data(glyphs), num_chars(glyph_count), bytes_per_char(glyph_width), char_height(glyph_height) {}
+
+  // First column byte of glyph `index`, or null when index is outside
+  // 0 to num_chars - 1. A character code c is glyph c - 32.
+  const unsigned char* get_char_data(int index) const {
+    if (index < 0 || index >= num_chars) return nullptr;
+    return data + index * bytes_per_char;
+  }
+
+  // Width of every glyph in columns, which is also its size in bytes.
+  int get_bytes_per_char() const { return bytes_per_char; }
+
+  // Height of every glyph in rows; rows from 8 on are never inked.
+  int get_char_height() const { return char_height; }
+
+ private:
+  const unsigned char* data;
+  int num_chars;
+  int bytes_per_char;
+  int char_height;
+};
+
+// The built-in fonts: 96 glyphs each (codes 32 to 127), eight rows high.
+// Space and code 127 are blank in all of them.
+extern const Font font_5x5_obj;
+extern const Font font_7linedigital_obj;
+extern const Font font_acme_5_outlines_obj;
+extern const Font font_aztech_obj;
+extern const Font font_BMplain_obj;
+extern const Font font_BMSPA_obj;
+extern const Font font_Blokus_obj;
+extern const Font font_bubblesstandard_obj;
+extern const Font font_Commo_Monospaced_obj;
+extern const Font font_crackers_obj;
+extern const Font font_formplex12_obj;
+extern const Font font_haiku_obj;
+extern const Font font_HISKYF21_obj;
+extern const Font font_homespun_obj;
+extern const Font font_HUNTER_obj;
+extern const Font font_m38_obj;
+extern const Font font_Minimum_obj;
+extern const Font font_Minimum_1_obj;
+extern const Font font_pzim3x5_obj;
+extern const Font font_Raumsond_obj;
+extern const Font font_renew_obj;
+extern const Font font_sloth_obj;
+extern const Font font_SUPERDIG_obj;
+extern const Font font_tama_mini02_obj;
+extern const Font font_zxpix_obj;
+
+// Draws into a frame buffer that the caller owns. A plain value: copying it
+// gives a second renderer over the same buffer, and it frees nothing.
+class LowLevelRenderer {
+ public:
+  // An ordered list of (x, y) vertices, read in place by the polygon calls.
+  using PointList = std::vector<std::pair<int, int>>;
+
+  // Borrows `buffer`, which must hold (width * height + 7) / 8 bytes; its
+  // contents are left as they are. Clipping starts off, no font is set and
+  // the text color is true.
+  LowLevelRenderer(unsigned char* buffer, int width, int height);
+
+  // ---- Frame buffer, pixels and clipping -------------------------------
+
+  // Confines later drawing to columns x to x + w - 1 and rows y to y + h - 1.
+  // The rectangle is stored as given: not normalised, not intersected with
+  // the frame. With w or h of zero or below no pixel can be drawn.
+  void set_clip_rect(int x, int y, int w, int h);
+  // Turns clipping off; the stored rectangle becomes the whole frame.
+  void reset_clip_rect();
+  bool is_clipping_enabled() const;
+  // True when clipping is off, else whether (x, y) lies in the clipping
+  // rectangle. The frame's own bounds are not looked at.
+  bool is_point_in_clip_rect(int x, int y);
+
+  // Every byte of the buffer becomes 0, whatever the clipping rectangle.
+  void clear_buffer();
+  // Every byte of the buffer is complemented, spare bits of the last byte
+  // included, whatever the clipping rectangle.
+  void invert_buffer();
+  // Sets (color true) or clears one pixel; a pixel outside the frame or,
+  // while clipping is on, outside the clipping rectangle is skipped.
+  void set_pixel(int x, int y, bool color);
+
+  // ---- Lines and rectangles --------------------------------------------
+
+  // One-pixel line from (x0, y0) to (x1, y1), both ends included; it plots
+  // max(|dx|, |dy|) + 1 pixels. At an exact tie of the error term the x step
+  // and the y step are both taken, so A to B and B to A can differ in single
+  // pixels. Horizontal and vertical lines cover every pixel between the ends.
+  void draw_line(int x0, int y0, int x1, int y1, bool color);
+  // Outline of the w x h rectangle at (x, y): its four edge lines. A width
+  // of 0 puts the right edge at column x - 1, a negative one further left;
+  // heights alike.
+  void draw_rectangle(int x, int y, int w, int h, bool color);
+  // Every pixel of the rectangle, row by row; nothing when h <= 0. Rows run
+  // from x to x + w - 1 whatever the sign of w.
+  void draw_filled_rectangle(int x, int y, int w, int h, bool color);
+  // Outline with its corners replaced by quarter circles of radius r; r is
+  // clamped to 0 .. min(w, h) / 2. With r = 0 it equals draw_rectangle.
+  void draw_rounded_rectangle(int x, int y, int w, int h, int r, bool color);
+  // One quarter of the circle of radius r about (cx, cy): quadrant 0 lower
+  // right, 1 upper right, 2 upper left, 3 lower left, any other value
+  // nothing. r = 0 sets the centre; a negative r sets nothing.
+  void draw_corner_arc(int cx, int cy, int r, int quadrant, bool color);
+
+  // ---- Triangles and polygons ------------------------------------------
+
+  // The three lines (x0, y0) to (x1, y1) to (x2, y2) and back to (x0, y0).
+  void draw_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool color);
+  // Fills the triangle with horizontal spans whose ends follow its edges in
+  // single precision, truncated toward zero. A top row shared by two
+  // vertices is left clear; three vertices on one row set only the first.
+  void draw_filled_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool color);
+  // Fills rows y0 to y1 of a triangle whose vertices 1 and 2 share its
+  // bottom row (y1 == y2, y0 <= y1), from its apex (x0, y0) downwards.
+  void fill_bottom_flat_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool color);
+  // Fills rows y2 up to y0 + 1 of a triangle whose vertices 0 and 1 share
+  // its top row (y0 == y1 < y2), from its apex (x2, y2) upwards; row y0
+  // itself stays clear.
+  void fill_top_flat_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool color);
+  // Closed outline through the points; fewer than 3 points draw nothing.
+  void draw_polygon(const PointList& points, bool color);
+  // A fan of filled triangles (point 0, point i, point i + 1); fewer than 3
+  // points draw nothing. Covers a polygon exactly when every point of it
+  // sees point 0 (any convex polygon); otherwise the fan spills outside.
+  void draw_filled_polygon(const PointList& points, bool color);
+
+  // ---- Circles, ellipses and arcs --------------------------------------
+
+  // Outline of the circle of radius r about (cx, cy): an octant walk
+  // mirrored eight ways. r = 0 sets the centre; a negative r nothing.
+  void draw_circle(int cx, int cy, int r, bool color);
+  // Every pixel whose offset (ox, oy) from the centre has
+  // ox * ox + oy * oy <= r * r; a negative r sets nothing.
+  void draw_filled_circle(int cx, int cy, int r, bool color);
+  // Outline of the axis-aligned ellipse with half-axes rx and ry. One zero
+  // radius sets the centre and the two ends of the other axis; both zero set
+  // the centre alone. A negative radius draws only the region that its
+  // absolute value would draw from the other axis; both negative, nothing.
+  void draw_ellipse(int cx, int cy, int rx, int ry, bool color);
+  // The ellipse filled, one horizontal span per row: the centre row reaches
+  // cx - rx to cx + rx, each other row the widest half-width inside the
+  // ellipse. With equal radii it equals draw_filled_circle.
+  void draw_filled_ellipse(int cx, int cy, int rx, int ry, bool color);
+  // The pixels of draw_circle(cx, cy, r) whose angle lies from start_angle
+  // clockwise on the display to end_angle, both ends included. Angles are
+  // whole degrees from the +x axis towards +y (0 right, 90 below); they are
+  // taken modulo 360, and an arc whose start exceeds its end runs through 0.
+  void draw_arc(int cx, int cy, int r, int start_angle, int end_angle, bool color);
+
+  // ---- Bitmaps and text ------------------------------------------------
+
+  // The font for later text; borrowed, it must outlive its use. Null is
+  // allowed: text then draws nothing.
+  void set_font(const Font* new_font);
+  // The color of later text and bitmaps.
+  void set_text_color(bool color);
+  // Draws the w x h one-bit bitmap (packed like the frame buffer, rows not
+  // padded) with its top left pixel at (x, y). Only inked bits are plotted,
+  // in the text color; with `invert` the clear bits are plotted instead. The
+  // other pixels are left as they are. w <= 0 or h <= 0 reads nothing.
+  void draw_bitmap(const unsigned char* bitmap, int x, int y, int w, int h, bool invert);
+  // The glyph of `ch` with its cell's top left pixel at (x, y), inked pixels
+  // only. Codes outside 32 to 127, a code past the font's last glyph and a
+  // missing font draw nothing.
+  void draw_char_vcol(int x, int y, char ch);
+  // Every byte of `text` in a cell of its own, NUL bytes included, each
+  // bytes_per_char + spacing to the right of the one before. Bytes without a
+  // glyph leave their cell empty; nothing wraps.
+  void draw_string(int x, int y, const std::string& text, int spacing);
+  // The glyph of `ch` with every inked pixel as a scale x scale block; a
+  // scale below 1 counts as 1.
+  void draw_char_scaled(int x, int y, char ch, int scale);
+  // The NUL-terminated `text` magnified, each cell
+  // (bytes_per_char + spacing) * scale to the right of the one before.
+  void draw_string_scaled(int x, int y, const char* text, int scale, int spacing);
+
+ private:
+  unsigned char* buffer;
+  int width;
+  int height;
+  const Font* font;
+  bool clip_enabled;
+  int clip_x;
+  int clip_y;
+  int clip_w;
+  int clip_h;
+  bool text_color;
+};
+
+#endif  // RENDERER_LOW_LEVEL_RENDER_H

@@ -1,0 +1,302 @@
+// Packs a font's text art (fonts/<name>.font, format in fonts/README.md) into
+// the C++ glyph array font_<name>.
+//
+//   font_pack INPUT.font OUTPUT.cpp
+//
+// Refuses, with "file:line: reason" and exit status 1, anything that is not
+// exactly a complete font: a cell of the wrong width, a stray character, a
+// glyph given twice or not at all, a blank glyph drawn with ink.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kFirstCode = 32;
+constexpr int kGlyphCount = 96;
+constexpr int kRows = 8;
+
+struct Glyph {
+  bool defined = false;
+  int line = 0;               // where it was drawn or copied, for messages
+  int copy_of = -1;           // code it repeats, or -1 when drawn
+  unsigned char columns[8] = {};
+};
+
+class Packer {
+ public:
+  explicit Packer(std::string path) : path_(std::move(path)) {}
+
+  bool run(const std::string& output_path) {
+    std::ifstream in(path_);
+    if (!in) return fail(0, "cannot open the file");
+    std::string line;
+    while (std::getline(in, line)) lines_.push_back(line);
+    if (!parse()) return false;
+    if (!resolve_copies()) return false;
+    if (!check_complete()) return false;
+    return write(output_path);
+  }
+
+ private:
+  bool fail(int line, const std::string& message) {
+    std::cerr << path_ << ":" << line << ": " << message << "\n";
+    return false;
+  }
+
+  static std::vector<std::string> split(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> words;
+    std::string word;
+    while (stream >> word) words.push_back(word);
+    return words;
+  }
+
+  static bool is_content(const std::string& line) {
+    for (char c : line) {
+      if (c == ';') return false;
+      if (!std::isspace(static_cast<unsigned char>(c))) return true;
+    }
+    return false;
+  }
+
+  // The next line that is neither blank nor a comment, or false at the end.
+  bool next_line(std::size_t& index, std::vector<std::string>& words) {
+    while (index < lines_.size()) {
+      const std::string& line = lines_[index++];
+      if (is_content(line)) {
+        words = split(line);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Expands character tokens ("a", "#", "a-z") into codes.
+  bool expand(const std::vector<std::string>& tokens, std::size_t from, std::size_t to, int line,
+              std::vector<int>& codes) {
+    for (std::size_t i = from; i < to; ++i) {
+      const std::string& t = tokens[i];
+      if (t.size() == 1) {
+        codes.push_back(static_cast<unsigned char>(t[0]));
+      } else if (t.size() == 3 && t[1] == '-' && t[0] <= t[2]) {
+        for (int c = static_cast<unsigned char>(t[0]); c <= static_cast<unsigned char>(t[2]); ++c) {
+          codes.push_back(c);
+        }
+      } else {
+        return fail(line, "'" + t + "' is neither a character nor a range like a-z");
+      }
+    }
+    for (int code : codes) {
+      if (code < kFirstCode + 1 || code > kFirstCode + kGlyphCount - 2) {
+        return fail(line, "only the printable codes 33 to 126 can be given");
+      }
+    }
+    return true;
+  }
+
+  bool parse() {
+    std::size_t index = 0;
+    std::vector<std::string> words;
+    while (next_line(index, words)) {
+      const int line = static_cast<int>(index);
+      const std::string& key = words[0];
+      if (key == "font") {
+        if (words.size() != 2) return fail(line, "expected: font NAME");
+        name_ = words[1];
+      } else if (key == "width") {
+        if (words.size() != 2) return fail(line, "expected: width N");
+        width_ = std::atoi(words[1].c_str());
+        if (width_ < 1 || width_ > 8) return fail(line, "the width must be 1 to 8");
+      } else if (key == "codes" || key == "chars") {
+        if (width_ == 0) return fail(line, "the width must come before the first block");
+        std::vector<int> codes;
+        if (key == "codes") {
+          int first = 0;
+          int last = 0;
+          char dash = 0;
+          std::istringstream range(words.size() == 2 ? words[1] : "");
+          if (!(range >> first >> dash >> last) || dash != '-' || first > last ||
+              first < kFirstCode || last >= kFirstCode + kGlyphCount) {
+            return fail(line, "expected: codes FROM-TO, within 32-127");
+          }
+          for (int c = first; c <= last; ++c) codes.push_back(c);
+        } else if (!expand(words, 1, words.size(), line, codes)) {
+          return false;
+        }
+        if (codes.empty()) return fail(line, "a block needs at least one glyph");
+        if (!read_block(index, line, codes)) return false;
+      } else if (key == "same") {
+        if (!read_copy(words, line)) return false;
+      } else {
+        return fail(line, "unknown line '" + key + "': expected font, width, codes, chars or same");
+      }
+    }
+    if (name_.empty()) return fail(0, "no 'font NAME' line");
+    const std::size_t slash = path_.find_last_of('/');
+    const std::string file = path_.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (file != name_ + ".font") return fail(0, "the font is named '" + name_ + "' but its file is " + file);
+    if (width_ == 0) return fail(0, "no 'width N' line");
+    return true;
+  }
+
+  bool read_block(std::size_t& index, int header_line, const std::vector<int>& codes) {
+    std::vector<Glyph> drawn(codes.size());
+    for (int row = 0; row < kRows; ++row) {
+      std::vector<std::string> cells;
+      if (!next_line(index, cells)) return fail(header_line, "the block ends before its eighth row");
+      const int line = static_cast<int>(index);
+      if (cells.size() != codes.size()) {
+        return fail(line, "row " + std::to_string(row) + " has " + std::to_string(cells.size()) +
+                              " cells, the block has " + std::to_string(codes.size()) + " glyphs");
+      }
+      for (std::size_t g = 0; g < cells.size(); ++g) {
+        const std::string& cell = cells[g];
+        if (static_cast<int>(cell.size()) != width_) {
+          return fail(line, "cell " + std::to_string(g + 1) + " ('" + cell + "') is not " +
+                                std::to_string(width_) + " wide");
+        }
+        for (int col = 0; col < width_; ++col) {
+          if (cell[col] == '#') {
+            drawn[g].columns[col] |= static_cast<unsigned char>(1u << row);
+          } else if (cell[col] != '.') {
+            return fail(line, std::string("stray '") + cell[col] + "' in cell " +
+                                  std::to_string(g + 1) + ": only '#' and '.'");
+          }
+        }
+      }
+    }
+    for (std::size_t g = 0; g < codes.size(); ++g) {
+      const int code = codes[g];
+      const bool blank_code = code == kFirstCode || code == kFirstCode + kGlyphCount - 1;
+      if (blank_code) {
+        for (int col = 0; col < width_; ++col) {
+          if (drawn[g].columns[col] != 0) {
+            return fail(header_line, "code " + std::to_string(code) + " must stay blank");
+          }
+        }
+        continue;
+      }
+      if (!define(code, header_line)) return false;
+      for (int col = 0; col < 8; ++col) glyphs_[code - kFirstCode].columns[col] = drawn[g].columns[col];
+    }
+    return true;
+  }
+
+  bool read_copy(const std::vector<std::string>& words, int line) {
+    std::size_t as = 0;
+    std::size_t except = words.size();
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      if (words[i] == "as" && as == 0) as = i;
+      if (words[i] == "except" && as != 0 && except == words.size()) except = i;
+    }
+    if (as == 0) return fail(line, "expected: same TARGETS as SOURCES [except TARGETS]");
+    std::vector<int> targets;
+    std::vector<int> sources;
+    std::vector<int> dropped;
+    if (!expand(words, 1, as, line, targets) || !expand(words, as + 1, except, line, sources)) {
+      return false;
+    }
+    if (except < words.size() && !expand(words, except + 1, words.size(), line, dropped)) {
+      return false;
+    }
+    if (targets.size() != sources.size()) {
+      return fail(line, std::to_string(targets.size()) + " targets but " +
+                            std::to_string(sources.size()) + " sources");
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      bool skip = false;
+      for (int d : dropped) skip = skip || d == targets[i];
+      if (skip) continue;
+      if (!define(targets[i], line)) return false;
+      glyphs_[targets[i] - kFirstCode].copy_of = sources[i];
+    }
+    return true;
+  }
+
+  bool define(int code, int line) {
+    Glyph& glyph = glyphs_[code - kFirstCode];
+    if (glyph.defined) {
+      return fail(line, describe(code) + " is given twice (first on line " +
+                            std::to_string(glyph.line) + ")");
+    }
+    glyph.defined = true;
+    glyph.line = line;
+    return true;
+  }
+
+  static std::string describe(int code) {
+    return "'" + std::string(1, static_cast<char>(code)) + "' (code " + std::to_string(code) + ")";
+  }
+
+  bool resolve_copies() {
+    for (Glyph& glyph : glyphs_) {
+      if (glyph.copy_of < 0) continue;
+      const Glyph& source = glyphs_[glyph.copy_of - kFirstCode];
+      if (!source.defined || source.copy_of >= 0) {
+        return fail(glyph.line, describe(glyph.copy_of) + " is copied but not drawn in a block");
+      }
+      for (int col = 0; col < 8; ++col) glyph.columns[col] = source.columns[col];
+    }
+    return true;
+  }
+
+  bool check_complete() {
+    std::string missing;
+    for (int code = kFirstCode + 1; code < kFirstCode + kGlyphCount - 1; ++code) {
+      if (!glyphs_[code - kFirstCode].defined) missing += static_cast<char>(code);
+    }
+    if (!missing.empty()) return fail(0, "glyphs neither drawn nor copied: " + missing);
+    return true;
+  }
+
+  bool write(const std::string& output_path) {
+    std::ostringstream out;
+    out << "// Generated by tools/font_pack from fonts/" << name_
+        << ".font; edit that file, not this one.\n"
+        << "#include \"fonts/font_data.h\"\n\n"
+        << "const unsigned char font_" << name_ << "[96 * " << width_ << "] = {\n";
+    for (int g = 0; g < kGlyphCount; ++g) {
+      out << "   ";
+      for (int col = 0; col < width_; ++col) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, " 0x%02X,", glyphs_[g].columns[col]);
+        out << hex;
+      }
+      out << "  // " << (kFirstCode + g);
+      if (g > 0 && g < kGlyphCount - 1) {
+        const char c = static_cast<char>(kFirstCode + g);
+        out << " '" << (c == '\\' ? std::string("backslash") : std::string(1, c)) << "'";
+      }
+      out << "\n";
+    }
+    out << "};\n";
+    std::ofstream file(output_path);
+    file << out.str();
+    if (!file) return fail(0, "cannot write " + output_path);
+    return true;
+  }
+
+  std::string path_;
+  std::vector<std::string> lines_;
+  std::string name_;
+  int width_ = 0;
+  Glyph glyphs_[kGlyphCount];
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: font_pack INPUT.font OUTPUT.cpp\n";
+    return 2;
+  }
+  Packer packer(argv[1]);
+  return packer.run(argv[2]) ? 0 : 1;
+}
