@@ -1,0 +1,229 @@
+// The frame buffer's packing, set_pixel and the clipping rectangle.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/test_frame.h"
+
+namespace {
+
+// ---- Packing: rows follow each other in the bit stream ----------------
+
+struct PixelStep {
+  int x, y;
+  bool color;
+  const char* bytes_after;
+};
+
+TEST(FramePacking, PixelsLandAtTheirBitsAcrossUnalignedRows) {
+  // 10 x 3: rows start at bits 0, 10 and 20, so rows 1 and 2 begin
+  // mid-byte; the frame's last two bits are spare.
+  TestFrame frame(10, 3);
+  const std::vector<PixelStep> steps = {
+      {0, 0, true, "80 00 00 00"},  {7, 0, true, "81 00 00 00"},
+      {8, 0, true, "81 80 00 00"},  {0, 1, true, "81 A0 00 00"},
+      {9, 2, true, "81 A0 00 04"},  {10, 0, true, "81 A0 00 04"},
+      {-1, 0, true, "81 A0 00 04"}, {0, 3, true, "81 A0 00 04"},
+      {0, -1, true, "81 A0 00 04"}, {0, 0, false, "01 A0 00 04"},
+      {0, 0, false, "01 A0 00 04"}, {9, 2, true, "01 A0 00 04"},
+  };
+  for (const PixelStep& s : steps) {
+    frame.renderer.set_pixel(s.x, s.y, s.color);
+    EXPECT_EQ(frame.hex(), s.bytes_after) << "after set_pixel(" << s.x << ", " << s.y << ", "
+                                          << s.color << ")";
+  }
+  frame.renderer.invert_buffer();
+  EXPECT_EQ(frame.hex(), "FE 5F FF FB") << "the spare bits flip too";
+  frame.renderer.clear_buffer();
+  EXPECT_EQ(frame.hex(), "00 00 00 00");
+  EXPECT_TRUE(frame.guards_intact());
+}
+
+TEST(FramePacking, ClearingOnePixelLeavesEveryOtherBitSet) {
+  TestFrame frame(5, 5, /*filled=*/true);
+  frame.renderer.set_pixel(2, 1, false);
+  EXPECT_EQ(frame.picture(),
+            "#####\n"
+            "##.##\n"
+            "#####\n"
+            "#####\n"
+            "#####\n");
+  EXPECT_EQ(frame.hex(), "FE FF FF FF") << "the spare bits of the last byte stay as they were";
+}
+
+TEST(WholeBuffer, InvertCoversTheLastPartialByte) {
+  TestFrame frame(3, 3);
+  frame.renderer.invert_buffer();
+  EXPECT_EQ(frame.hex(), "FF FF");
+}
+
+TEST(WholeBuffer, AnEmptyFrameTouchesNoByte) {
+  for (const auto& size : std::vector<std::pair<int, int>>{{0, 5}, {5, 0}, {0, 0}}) {
+    TestFrame frame(size.first, size.second);
+    frame.renderer.clear_buffer();
+    frame.renderer.invert_buffer();
+    frame.renderer.set_pixel(0, 0, true);
+    EXPECT_TRUE(frame.guards_intact()) << size.first << " x " << size.second;
+  }
+}
+
+TEST(WholeBuffer, ClearAndInvertIgnoreTheClippingRectangle) {
+  TestFrame frame(8, 2);
+  frame.renderer.set_clip_rect(3, 0, 1, 1);
+  frame.renderer.invert_buffer();
+  EXPECT_EQ(frame.hex(), "FF FF");
+  frame.renderer.clear_buffer();
+  EXPECT_EQ(frame.hex(), "00 00");
+  EXPECT_TRUE(frame.renderer.is_clipping_enabled()) << "neither changes the clipping state";
+}
+
+TEST(WholeBuffer, ConstructionLeavesTheBufferAsItWas) {
+  unsigned char bytes[3] = {0x12, 0x34, 0x56};
+  LowLevelRenderer renderer(bytes, 4, 6);
+  (void)renderer;
+  EXPECT_EQ(bytes[0], 0x12);
+  EXPECT_EQ(bytes[1], 0x34);
+  EXPECT_EQ(bytes[2], 0x56);
+}
+
+// ---- Clipping --------------------------------------------------------
+
+// Offers every pixel of the frame, and a ring of pixels around it, to
+// set_pixel.
+void offer_every_pixel(TestFrame& frame) {
+  for (int y = -2; y < frame.height + 2; ++y)
+    for (int x = -2; x < frame.width + 2; ++x) frame.renderer.set_pixel(x, y, true);
+}
+
+struct ClipCase {
+  const char* name;
+  int x, y, w, h;
+  const char* expected;
+};
+
+class ClipRectangle : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(ClipRectangle, AdmitsExactlyItsPixelsWithinTheFrame) {
+  const ClipCase& c = GetParam();
+  TestFrame frame(4, 4);
+  frame.renderer.set_clip_rect(c.x, c.y, c.w, c.h);
+  offer_every_pixel(frame);
+  EXPECT_EQ(frame.picture(), c.expected);
+  EXPECT_TRUE(frame.guards_intact());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rectangles, ClipRectangle,
+    ::testing::Values(
+        ClipCase{"Inner", 1, 1, 2, 2,
+                 "....\n"
+                 ".##.\n"
+                 ".##.\n"
+                 "....\n"},
+        ClipCase{"RightAndBottomEdgesExclusive", 0, 0, 3, 1,
+                 "###.\n"
+                 "....\n"
+                 "....\n"
+                 "....\n"},
+        ClipCase{"LargerThanTheFrame", -5, -5, 100, 100,
+                 "####\n"
+                 "####\n"
+                 "####\n"
+                 "####\n"},
+        ClipCase{"StraddlesTheCorner", 2, -3, 10, 5,
+                 "..##\n"
+                 "..##\n"
+                 "....\n"
+                 "....\n"},
+        ClipCase{"ZeroWidth", 0, 0, 0, 4,
+                 "....\n"
+                 "....\n"
+                 "....\n"
+                 "....\n"},
+        ClipCase{"ZeroHeight", 0, 0, 4, 0,
+                 "....\n"
+                 "....\n"
+                 "....\n"
+                 "....\n"},
+        ClipCase{"NegativeWidthIsNotNormalised", 3, 0, -2, 4,
+                 "....\n"
+                 "....\n"
+                 "....\n"
+                 "....\n"},
+        ClipCase{"NegativeBoth", 2, 2, -1, -1,
+                 "....\n"
+                 "....\n"
+                 "....\n"
+                 "....\n"},
+        ClipCase{"WhollyOutside", 4, 0, 2, 4,
+                 "....\n"
+                 "....\n"
+                 "....\n"
+                 "....\n"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Clipping, InnerRectangleGivesTheseBytes) {
+  TestFrame frame(4, 4);
+  frame.renderer.set_clip_rect(1, 1, 2, 2);
+  offer_every_pixel(frame);
+  EXPECT_EQ(frame.hex(), "06 60");
+}
+
+TEST(Clipping, PointTestLooksAtTheRectangleOnlyNotTheFrame) {
+  TestFrame frame(4, 4);
+  frame.renderer.set_clip_rect(-5, -5, 100, 100);
+  EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(50, 50));
+  EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(-5, -5));
+  EXPECT_FALSE(frame.renderer.is_point_in_clip_rect(95, 0)) << "x + w is outside";
+  EXPECT_FALSE(frame.renderer.is_point_in_clip_rect(0, 95)) << "y + h is outside";
+  EXPECT_FALSE(frame.renderer.is_point_in_clip_rect(-6, 0));
+  frame.renderer.set_pixel(50, 50, true);
+  EXPECT_EQ(frame.hex(), "00 00") << "the frame still bounds set_pixel";
+}
+
+TEST(Clipping, LaterRectangleReplacesTheEarlierOne) {
+  TestFrame frame(4, 1);
+  frame.renderer.set_clip_rect(0, 0, 1, 1);
+  frame.renderer.set_clip_rect(3, 0, 1, 1);
+  offer_every_pixel(frame);
+  EXPECT_EQ(frame.picture(), "...#\n");
+}
+
+TEST(Clipping, ResetTurnsItOffForEveryPoint) {
+  TestFrame frame(4, 4);
+  EXPECT_FALSE(frame.renderer.is_clipping_enabled()) << "off after construction";
+  EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(-1000, 1000000));
+  frame.renderer.set_clip_rect(0, 0, 0, 0);
+  EXPECT_TRUE(frame.renderer.is_clipping_enabled());
+  EXPECT_FALSE(frame.renderer.is_point_in_clip_rect(0, 0));
+  frame.renderer.reset_clip_rect();
+  EXPECT_FALSE(frame.renderer.is_clipping_enabled());
+  EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(-1000, 1000000));
+  offer_every_pixel(frame);
+  EXPECT_EQ(frame.hex(), "FF FF") << "after reset only the frame limits set_pixel";
+}
+
+TEST(Clipping, ClippedClearingLeavesOtherPixelsSet) {
+  TestFrame frame(4, 2, /*filled=*/true);
+  frame.renderer.set_clip_rect(1, 0, 2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) frame.renderer.set_pixel(x, y, false);
+  EXPECT_EQ(frame.picture(),
+            "#..#\n"
+            "#..#\n");
+}
+
+TEST(Renderer, CopiesShareTheBufferAndFreeNothing) {
+  TestFrame frame(4, 1);
+  {
+    LowLevelRenderer copy = frame.renderer;
+    copy.set_pixel(2, 0, true);
+    copy.set_clip_rect(0, 0, 0, 0);
+  }
+  EXPECT_EQ(frame.picture(), "..#.\n");
+  frame.renderer.set_pixel(0, 0, true);
+  EXPECT_EQ(frame.picture(), "#.#.\n") << "the copy's clipping is its own";
+}
+
+}  // namespace
