@@ -1,6 +1,8 @@
 #include "renderer/low_level_render.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "fonts/font_data.h"
 
@@ -86,12 +88,21 @@ bool LowLevelRenderer::is_point_in_clip_rect(int x, int y) {
 
 void LowLevelRenderer::clear_buffer() {
   const int n = (width * height + 7) / 8;
-  for (int i = 0; i < n; ++i) buffer[i] = 0;
+  if (n > 0) std::memset(buffer, 0, static_cast<std::size_t>(n));
 }
 
 void LowLevelRenderer::invert_buffer() {
   const int n = (width * height + 7) / 8;
-  for (int i = 0; i < n; ++i) buffer[i] = static_cast<unsigned char>(~buffer[i]);
+  // Eight bytes at a time (the emulator inverts 15000 bytes every tick of
+  // an inverted stretch), then the rest byte by byte.
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, buffer + i, sizeof word);
+    word = ~word;
+    std::memcpy(buffer + i, &word, sizeof word);
+  }
+  for (; i < n; ++i) buffer[i] = static_cast<unsigned char>(~buffer[i]);
 }
 
 void LowLevelRenderer::set_pixel(int x, int y, bool color) {

@@ -58,6 +58,17 @@ TEST(WholeBuffer, InvertCoversTheLastPartialByte) {
   EXPECT_EQ(frame.hex(), "FF FF");
 }
 
+TEST(WholeBuffer, InvertComplementsEveryByteOfALongerFrame) {
+  // 9 x 9 is 11 bytes: whole words and a tail.
+  TestFrame frame(9, 9);
+  for (int i = 0; i < 11; ++i) frame.bytes()[i] = static_cast<unsigned char>(i * 29 + 3);
+  frame.renderer.invert_buffer();
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(frame.bytes()[i], static_cast<unsigned char>(~(i * 29 + 3))) << "byte " << i;
+  }
+  EXPECT_TRUE(frame.guards_intact());
+}
+
 TEST(WholeBuffer, AnEmptyFrameTouchesNoByte) {
   for (const auto& size : std::vector<std::pair<int, int>>{{0, 5}, {5, 0}, {0, 0}}) {
     TestFrame frame(size.first, size.second);
