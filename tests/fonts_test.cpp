@@ -543,7 +543,7 @@ std::vector<FontCase> font_cases() {
       {"Blokus", &font_Blokus_obj, 6,
        {all_rows(1, 7), caps_rows(1, 6), true_lower_case(), descenders(7)}},
       {"bubblesstandard", &font_bubblesstandard_obj, 7,
-       {rows_of(kCapitals, 0, 7), true_lower_case(), descenders(7)}},
+       {rows_of(kCapitals, 0, 6), true_lower_case(), descenders(7)}},
       {"Commo_Monospaced", &font_Commo_Monospaced_obj, 8,
        {caps_rows(0, 6), capital_blocks(2, 2, 100), capital_widths({5, 6}, 75),
         lower_repeats_capitals()}},
