@@ -296,6 +296,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "......\n"
                   "....#.\n"
                   "......\n"},
+        // min(w, h) / 2 is negative here: r ends at 0, not below it, so only
+        // the sides at columns x and x + w - 1 are drawn, over the full height.
+        PixelCase{"NegativeWidthDrawsOnlySides", 7, 6, rounded_rectangle(5, 1, -2, 4, 3),
+                  ".......\n"
+                  "..#..#.\n"
+                  "..#..#.\n"
+                  "..#..#.\n"
+                  "..#..#.\n"
+                  ".......\n"},
         PixelCase{"ZeroWidthDrawsOnlySides", 6, 10, rounded_rectangle(4, 4, 0, 5, 2),
                   "......\n"
                   "......\n"

@@ -251,6 +251,32 @@ INSTANTIATE_TEST_SUITE_P(
                    ".....\n"
                    "...#.\n"
                    ".....\n"},
+        // The split vertex is (0, 2) by truncating division (2 * 1 / 4): row 3
+        // of the lower part then starts at column 0, not at 1.
+        FilledCase{"SplitVertexTruncates", 9, 5, {{{0, 0}, {8, 2}, {1, 4}}}, true,
+                   "#........\n"
+                   "#####....\n"
+                   "#########\n"
+                   "#####....\n"
+                   ".#.......\n"},
+        // Truncation toward zero, not downwards: 8 + (2 * -1) / 4 is 8, so rows
+        // 1 and 2 of the upper part end at column 8, not at 7.
+        FilledCase{"SplitVertexTruncatesTowardZero", 9, 5, {{{8, 0}, {0, 2}, {7, 4}}}, true,
+                   "........#\n"
+                   "....#####\n"
+                   "#########\n"
+                   "...#####.\n"
+                   ".......#.\n"},
+        // Both span ends left of column 0 on rows 1 to 3 (-0.75 and -0.25,
+        // -1.5 and -0.5, -2.25 and -0.75): truncated toward zero, each row
+        // still reaches column 0; row 4 (-3 to -1) stays off the frame.
+        FilledCase{"SpansLeftOfFrameTruncateToColumnZero", 4, 5, {{{0, 0}, {-3, 4}, {-1, 4}}},
+                   true,
+                   "#...\n"
+                   "#...\n"
+                   "#...\n"
+                   "#...\n"
+                   "....\n"},
         // Span ends truncate toward zero: on row 1 both -0.75 and 0.75 give
         // 0, and nothing left of column 0 wraps into the row above.
         FilledCase{"CrossesLeftEdge", 6, 6, {{{0, 0}, {-3, 4}, {3, 4}}}, true,
