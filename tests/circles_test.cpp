@@ -77,200 +77,200 @@ std::string offsets_from(int w, int h, int cx, int cy, const Points& offsets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Circles, ShapePixels,
-    ::testing::Values(
-        PixelCase{"RadiusZero", 3, 3, circle(1, 1, 0),
-                  "...\n"
-                  ".#.\n"
-                  "...\n"},
-        PixelCase{"RadiusOne", 3, 3, circle(1, 1, 1),
-                  ".#.\n"
-                  "#.#\n"
-                  ".#.\n"},
-        PixelCase{"RadiusTwo", 5, 5, circle(2, 2, 2),
-                  "..#..\n"
-                  ".#.#.\n"
-                  "#...#\n"
-                  ".#.#.\n"
-                  "..#..\n"},
-        PixelCase{"RadiusThree", 7, 7, circle(3, 3, 3),
-                  "...#...\n"
-                  "..#.#..\n"
-                  ".#...#.\n"
-                  "#.....#\n"
-                  ".#...#.\n"
-                  "..#.#..\n"
-                  "...#...\n"},
-        PixelCase{"RadiusFive", 11, 11, circle(5, 5, 5),
-                  ".....#.....\n"
-                  "...##.##...\n"
-                  "..#.....#..\n"
-                  ".#.......#.\n"
-                  ".#.......#.\n"
-                  "#.........#\n"
-                  ".#.......#.\n"
-                  ".#.......#.\n"
-                  "..#.....#..\n"
-                  "...##.##...\n"
-                  ".....#.....\n"},
-        PixelCase{"NegativeRadius", 3, 3, circle(1, 1, -1), picture_of(3, 3, {})},
-        PixelCase{"FilledRadiusZero", 3, 3, filled_circle(1, 1, 0),
-                  "...\n"
-                  ".#.\n"
-                  "...\n"},
-        PixelCase{"FilledRadiusOne", 3, 3, filled_circle(1, 1, 1),
-                  ".#.\n"
-                  "###\n"
-                  ".#.\n"},
-        // Reaches (2, 2) diagonally, which the outline of radius 3 does not.
-        PixelCase{"FilledRadiusThree", 7, 7, filled_circle(3, 3, 3),
-                  "...#...\n"
-                  ".#####.\n"
-                  ".#####.\n"
-                  "#######\n"
-                  ".#####.\n"
-                  ".#####.\n"
-                  "...#...\n"},
-        PixelCase{"FilledNegativeRadius", 3, 3, filled_circle(1, 1, -2), picture_of(3, 3, {})}),
+    ::testing::Values(PixelCase{"RadiusZero", 3, 3, circle(1, 1, 0),
+                                "...\n"
+                                ".#.\n"
+                                "...\n"},
+                      PixelCase{"RadiusOne", 3, 3, circle(1, 1, 1),
+                                ".#.\n"
+                                "#.#\n"
+                                ".#.\n"},
+                      PixelCase{"RadiusTwo", 5, 5, circle(2, 2, 2),
+                                "..#..\n"
+                                ".#.#.\n"
+                                "#...#\n"
+                                ".#.#.\n"
+                                "..#..\n"},
+                      PixelCase{"RadiusThree", 7, 7, circle(3, 3, 3),
+                                "...#...\n"
+                                "..#.#..\n"
+                                ".#...#.\n"
+                                "#.....#\n"
+                                ".#...#.\n"
+                                "..#.#..\n"
+                                "...#...\n"},
+                      PixelCase{"RadiusFive", 11, 11, circle(5, 5, 5),
+                                ".....#.....\n"
+                                "...##.##...\n"
+                                "..#.....#..\n"
+                                ".#.......#.\n"
+                                ".#.......#.\n"
+                                "#.........#\n"
+                                ".#.......#.\n"
+                                ".#.......#.\n"
+                                "..#.....#..\n"
+                                "...##.##...\n"
+                                ".....#.....\n"},
+                      PixelCase{"NegativeRadius", 3, 3, circle(1, 1, -1), picture_of(3, 3, {})},
+                      PixelCase{"FilledRadiusZero", 3, 3, filled_circle(1, 1, 0),
+                                "...\n"
+                                ".#.\n"
+                                "...\n"},
+                      PixelCase{"FilledRadiusOne", 3, 3, filled_circle(1, 1, 1),
+                                ".#.\n"
+                                "###\n"
+                                ".#.\n"},
+                      // Reaches (2, 2) diagonally, which the outline of radius 3 does not.
+                      PixelCase{"FilledRadiusThree", 7, 7, filled_circle(3, 3, 3),
+                                "...#...\n"
+                                ".#####.\n"
+                                ".#####.\n"
+                                "#######\n"
+                                ".#####.\n"
+                                ".#####.\n"
+                                "...#...\n"},
+                      PixelCase{"FilledNegativeRadius", 3, 3, filled_circle(1, 1, -2),
+                                picture_of(3, 3, {})}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Ellipses, ShapePixels,
-    ::testing::Values(
-        PixelCase{"RadiiOneOne", 3, 3, ellipse(1, 1, 1, 1),
-                  ".#.\n"
-                  "#.#\n"
-                  ".#.\n"},
-        PixelCase{"RadiiTwoOne", 5, 3, ellipse(2, 1, 2, 1),
-                  ".###.\n"
-                  "#...#\n"
-                  ".###.\n"},
-        // Not the 8 pixels of the circle of radius 2.
-        PixelCase{"RadiiTwoTwo", 5, 5, ellipse(2, 2, 2, 2),
-                  ".###.\n"
-                  "#...#\n"
-                  "#...#\n"
-                  "#...#\n"
-                  ".###.\n"},
-        PixelCase{"RadiiFiveThree", 11, 7, ellipse(5, 3, 5, 3),
-                  "...#####...\n"
-                  ".##.....##.\n"
-                  "#.........#\n"
-                  "#.........#\n"
-                  "#.........#\n"
-                  ".##.....##.\n"
-                  "...#####...\n"},
-        PixelCase{"ZeroWidth", 3, 7, ellipse(1, 3, 0, 3), offsets_from(3, 7, 1, 3, {{0, 0}, {0, -3}, {0, 3}})},
-        PixelCase{"ZeroWidthNegativeHeight", 3, 7, ellipse(1, 3, 0, -3),
-                  offsets_from(3, 7, 1, 3, {{0, 0}, {0, -3}, {0, 3}})},
-        PixelCase{"ZeroHeight", 7, 3, ellipse(3, 1, 3, 0), offsets_from(7, 3, 3, 1, {{0, 0}, {-3, 0}, {3, 0}})},
-        PixelCase{"ZeroHeightNegativeWidth", 7, 3, ellipse(3, 1, -3, 0),
-                  offsets_from(7, 3, 3, 1, {{0, 0}, {-3, 0}, {3, 0}})},
-        // The renderer's choice for both radii zero: the centre alone.
-        PixelCase{"BothRadiiZero", 3, 3, ellipse(1, 1, 0, 0),
-                  "...\n"
-                  ".#.\n"
-                  "...\n"},
-        // A negative radius empties one region: only the flat top and bottom
-        // (rx < 0) or only the steep sides (ry < 0) remain.
-        PixelCase{"NegativeWidth", 7, 5, ellipse(3, 2, -3, 2),
-                  "..###..\n"
-                  ".#...#.\n"
-                  ".......\n"
-                  ".#...#.\n"
-                  "..###..\n"},
-        PixelCase{"NegativeHeight", 7, 5, ellipse(3, 2, 3, -2),
-                  ".......\n"
-                  "#.....#\n"
-                  "#.....#\n"
-                  "#.....#\n"
-                  ".......\n"},
-        PixelCase{"BothNegative", 7, 5, ellipse(3, 2, -3, -2), picture_of(7, 5, {})},
-        // The decision values of a wide flat ellipse pass the 32-bit range
-        // long before its ends; near the centre it is two straight rows.
-        PixelCase{"VeryWide", 9, 23, ellipse(4, 11, 20000, 10),
-                  ".........\n"
-                  "#########\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  ".........\n"
-                  "#########\n"
-                  ".........\n"}),
+    ::testing::Values(PixelCase{"RadiiOneOne", 3, 3, ellipse(1, 1, 1, 1),
+                                ".#.\n"
+                                "#.#\n"
+                                ".#.\n"},
+                      PixelCase{"RadiiTwoOne", 5, 3, ellipse(2, 1, 2, 1),
+                                ".###.\n"
+                                "#...#\n"
+                                ".###.\n"},
+                      // Not the 8 pixels of the circle of radius 2.
+                      PixelCase{"RadiiTwoTwo", 5, 5, ellipse(2, 2, 2, 2),
+                                ".###.\n"
+                                "#...#\n"
+                                "#...#\n"
+                                "#...#\n"
+                                ".###.\n"},
+                      PixelCase{"RadiiFiveThree", 11, 7, ellipse(5, 3, 5, 3),
+                                "...#####...\n"
+                                ".##.....##.\n"
+                                "#.........#\n"
+                                "#.........#\n"
+                                "#.........#\n"
+                                ".##.....##.\n"
+                                "...#####...\n"},
+                      PixelCase{"ZeroWidth", 3, 7, ellipse(1, 3, 0, 3),
+                                offsets_from(3, 7, 1, 3, {{0, 0}, {0, -3}, {0, 3}})},
+                      PixelCase{"ZeroWidthNegativeHeight", 3, 7, ellipse(1, 3, 0, -3),
+                                offsets_from(3, 7, 1, 3, {{0, 0}, {0, -3}, {0, 3}})},
+                      PixelCase{"ZeroHeight", 7, 3, ellipse(3, 1, 3, 0),
+                                offsets_from(7, 3, 3, 1, {{0, 0}, {-3, 0}, {3, 0}})},
+                      PixelCase{"ZeroHeightNegativeWidth", 7, 3, ellipse(3, 1, -3, 0),
+                                offsets_from(7, 3, 3, 1, {{0, 0}, {-3, 0}, {3, 0}})},
+                      // The renderer's choice for both radii zero: the centre alone.
+                      PixelCase{"BothRadiiZero", 3, 3, ellipse(1, 1, 0, 0),
+                                "...\n"
+                                ".#.\n"
+                                "...\n"},
+                      // A negative radius empties one region: only the flat top and bottom
+                      // (rx < 0) or only the steep sides (ry < 0) remain.
+                      PixelCase{"NegativeWidth", 7, 5, ellipse(3, 2, -3, 2),
+                                "..###..\n"
+                                ".#...#.\n"
+                                ".......\n"
+                                ".#...#.\n"
+                                "..###..\n"},
+                      PixelCase{"NegativeHeight", 7, 5, ellipse(3, 2, 3, -2),
+                                ".......\n"
+                                "#.....#\n"
+                                "#.....#\n"
+                                "#.....#\n"
+                                ".......\n"},
+                      PixelCase{"BothNegative", 7, 5, ellipse(3, 2, -3, -2), picture_of(7, 5, {})},
+                      // The decision values of a wide flat ellipse pass the 32-bit range
+                      // long before its ends; near the centre it is two straight rows.
+                      PixelCase{"VeryWide", 9, 23, ellipse(4, 11, 20000, 10),
+                                ".........\n"
+                                "#########\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                ".........\n"
+                                "#########\n"
+                                ".........\n"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     FilledEllipses, ShapePixels,
-    ::testing::Values(
-        PixelCase{"RadiiTwoOne", 5, 3, filled_ellipse(2, 1, 2, 1),
-                  "..#..\n"
-                  "#####\n"
-                  "..#..\n"},
-        PixelCase{"RadiiThreeTwo", 7, 5, filled_ellipse(3, 2, 3, 2),
-                  "...#...\n"
-                  ".#####.\n"
-                  "#######\n"
-                  ".#####.\n"
-                  "...#...\n"},
-        PixelCase{"RadiiFiveThree", 11, 7, filled_ellipse(5, 3, 5, 3),
-                  ".....#.....\n"
-                  "..#######..\n"
-                  ".#########.\n"
-                  "###########\n"
-                  ".#########.\n"
-                  "..#######..\n"
-                  ".....#.....\n"},
-        PixelCase{"RadiiThreeFive", 7, 11, filled_ellipse(3, 5, 3, 5),
-                  "...#...\n"
-                  "..###..\n"
-                  ".#####.\n"
-                  ".#####.\n"
-                  ".#####.\n"
-                  "#######\n"
-                  ".#####.\n"
-                  ".#####.\n"
-                  ".#####.\n"
-                  "..###..\n"
-                  "...#...\n"},
-        PixelCase{"ZeroWidth", 3, 7, filled_ellipse(1, 3, 0, 3),
-                  ".#.\n"
-                  ".#.\n"
-                  ".#.\n"
-                  ".#.\n"
-                  ".#.\n"
-                  ".#.\n"
-                  ".#.\n"},
-        PixelCase{"ZeroHeight", 7, 3, filled_ellipse(3, 1, 3, 0),
-                  ".......\n"
-                  "#######\n"
-                  ".......\n"},
-        PixelCase{"NegativeHeight", 7, 3, filled_ellipse(3, 1, 3, -1),
-                  ".......\n"
-                  "#######\n"
-                  ".......\n"},
-        PixelCase{"BothRadiiZero", 3, 3, filled_ellipse(1, 1, 0, 0),
-                  "...\n"
-                  ".#.\n"
-                  "...\n"},
-        // Signed half-widths: wider than the ellipse of rx = 2.
-        PixelCase{"NegativeWidth", 5, 3, filled_ellipse(2, 1, -2, 1),
-                  ".###.\n"
-                  "#####\n"
-                  ".###.\n"}),
+    ::testing::Values(PixelCase{"RadiiTwoOne", 5, 3, filled_ellipse(2, 1, 2, 1),
+                                "..#..\n"
+                                "#####\n"
+                                "..#..\n"},
+                      PixelCase{"RadiiThreeTwo", 7, 5, filled_ellipse(3, 2, 3, 2),
+                                "...#...\n"
+                                ".#####.\n"
+                                "#######\n"
+                                ".#####.\n"
+                                "...#...\n"},
+                      PixelCase{"RadiiFiveThree", 11, 7, filled_ellipse(5, 3, 5, 3),
+                                ".....#.....\n"
+                                "..#######..\n"
+                                ".#########.\n"
+                                "###########\n"
+                                ".#########.\n"
+                                "..#######..\n"
+                                ".....#.....\n"},
+                      PixelCase{"RadiiThreeFive", 7, 11, filled_ellipse(3, 5, 3, 5),
+                                "...#...\n"
+                                "..###..\n"
+                                ".#####.\n"
+                                ".#####.\n"
+                                ".#####.\n"
+                                "#######\n"
+                                ".#####.\n"
+                                ".#####.\n"
+                                ".#####.\n"
+                                "..###..\n"
+                                "...#...\n"},
+                      PixelCase{"ZeroWidth", 3, 7, filled_ellipse(1, 3, 0, 3),
+                                ".#.\n"
+                                ".#.\n"
+                                ".#.\n"
+                                ".#.\n"
+                                ".#.\n"
+                                ".#.\n"
+                                ".#.\n"},
+                      PixelCase{"ZeroHeight", 7, 3, filled_ellipse(3, 1, 3, 0),
+                                ".......\n"
+                                "#######\n"
+                                ".......\n"},
+                      PixelCase{"NegativeHeight", 7, 3, filled_ellipse(3, 1, 3, -1),
+                                ".......\n"
+                                "#######\n"
+                                ".......\n"},
+                      PixelCase{"BothRadiiZero", 3, 3, filled_ellipse(1, 1, 0, 0),
+                                "...\n"
+                                ".#.\n"
+                                "...\n"},
+                      // Signed half-widths: wider than the ellipse of rx = 2.
+                      PixelCase{"NegativeWidth", 5, 3, filled_ellipse(2, 1, -2, 1),
+                                ".###.\n"
+                                "#####\n"
+                                ".###.\n"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,32 +281,46 @@ INSTANTIATE_TEST_SUITE_P(
                   offsets_from(7, 7, 3, 3, {{3, 0}, {2, 1}, {1, 2}, {0, 3}})},
         PixelCase{"LowerLeftQuarter", 7, 7, arc(3, 3, 3, 90, 180),
                   offsets_from(7, 7, 3, 3, {{-3, 0}, {-2, 1}, {-1, 2}, {0, 3}})},
-        PixelCase{"RightHalfThroughZero", 7, 7, arc(3, 3, 3, 270, 90),
-                  offsets_from(7, 7, 3, 3, {{0, -3}, {1, -2}, {2, -1}, {3, 0}, {2, 1}, {1, 2}, {0, 3}})},
-        PixelCase{"RightHalfFromNegativeStart", 7, 7, arc(3, 3, 3, -90, 90),
-                  offsets_from(7, 7, 3, 3, {{0, -3}, {1, -2}, {2, -1}, {3, 0}, {2, 1}, {1, 2}, {0, 3}})},
+        PixelCase{
+            "RightHalfThroughZero", 7, 7, arc(3, 3, 3, 270, 90),
+            offsets_from(7, 7, 3, 3, {{0, -3}, {1, -2}, {2, -1}, {3, 0}, {2, 1}, {1, 2}, {0, 3}})},
+        PixelCase{
+            "RightHalfFromNegativeStart", 7, 7, arc(3, 3, 3, -90, 90),
+            offsets_from(7, 7, 3, 3, {{0, -3}, {1, -2}, {2, -1}, {3, 0}, {2, 1}, {1, 2}, {0, 3}})},
         PixelCase{"ShortArcThroughZero", 7, 7, arc(3, 3, 3, 300, 30),
                   offsets_from(7, 7, 3, 3, {{2, -1}, {3, 0}, {2, 1}})},
         PixelCase{"AnglesBeyondOneTurn", 7, 7, arc(3, 3, 3, 720, 810),
                   offsets_from(7, 7, 3, 3, {{3, 0}, {2, 1}, {1, 2}, {0, 3}})},
-        PixelCase{"EqualAnglesAtZero", 7, 7, arc(3, 3, 3, 0, 0), offsets_from(7, 7, 3, 3, {{3, 0}})},
-        PixelCase{"EqualAnglesAtNinety", 7, 7, arc(3, 3, 3, 90, 90), offsets_from(7, 7, 3, 3, {{0, 3}})},
+        PixelCase{"EqualAnglesAtZero", 7, 7, arc(3, 3, 3, 0, 0),
+                  offsets_from(7, 7, 3, 3, {{3, 0}})},
+        PixelCase{"EqualAnglesAtNinety", 7, 7, arc(3, 3, 3, 90, 90),
+                  offsets_from(7, 7, 3, 3, {{0, 3}})},
         // 360 is taken as 0, so this is not a full turn.
         PixelCase{"ZeroToFullTurn", 7, 7, arc(3, 3, 3, 0, 360), offsets_from(7, 7, 3, 3, {{3, 0}})},
         PixelCase{"NinetyToFullTurnRunsThroughZero", 7, 7, arc(3, 3, 3, 90, 360),
                   offsets_from(7, 7, 3, 3,
-                               {{3, 0}, {-3, 0}, {0, 3}, {0, -3}, {-2, 1}, {2, -1}, {-2, -1},
-                                {-1, 2}, {1, -2}, {-1, -2}})},
+                               {{3, 0},
+                                {-3, 0},
+                                {0, 3},
+                                {0, -3},
+                                {-2, 1},
+                                {2, -1},
+                                {-2, -1},
+                                {-1, 2},
+                                {1, -2},
+                                {-1, -2}})},
         // A bound at a multiple of 45 degrees includes the pixel lying
         // exactly in that direction, on both sides of it.
-        PixelCase{"DiagonalOnlyRadiusTwo", 5, 5, arc(2, 2, 2, 45, 45), offsets_from(5, 5, 2, 2, {{1, 1}})},
+        PixelCase{"DiagonalOnlyRadiusTwo", 5, 5, arc(2, 2, 2, 45, 45),
+                  offsets_from(5, 5, 2, 2, {{1, 1}})},
         PixelCase{"DiagonalOnlyRadiusOne", 3, 3, arc(1, 1, 1, 45, 45), picture_of(3, 3, {})},
         PixelCase{"ZeroToFortyFive", 11, 11, arc(5, 5, 5, 0, 45),
                   offsets_from(11, 11, 5, 5, {{5, 0}, {4, 1}, {4, 2}, {3, 3}})},
         PixelCase{"FortyFiveToNinety", 11, 11, arc(5, 5, 5, 45, 90),
                   offsets_from(11, 11, 5, 5, {{3, 3}, {2, 4}, {1, 4}, {0, 5}})},
         // Radius 0: all candidates are the centre, at angle 0.
-        PixelCase{"RadiusZeroFromZero", 3, 3, arc(1, 1, 0, 0, 90), offsets_from(3, 3, 1, 1, {{0, 0}})},
+        PixelCase{"RadiusZeroFromZero", 3, 3, arc(1, 1, 0, 0, 90),
+                  offsets_from(3, 3, 1, 1, {{0, 0}})},
         PixelCase{"RadiusZeroThroughZero", 3, 3, arc(1, 1, 0, 270, 90),
                   offsets_from(3, 3, 1, 1, {{0, 0}})},
         PixelCase{"RadiusZeroAwayFromZero", 3, 3, arc(1, 1, 0, 10, 20), picture_of(3, 3, {})},
@@ -362,10 +376,13 @@ TEST(FilledCircleProperties, EveryPointWithinTheRadius) {
     s.frame.renderer.draw_filled_circle(s.c, s.c, r, true);
     Points expected;
     for (int oy = -r; oy <= r; ++oy) {
-      const long long half = floor_sqrt(static_cast<long long>(r) * r - static_cast<long long>(oy) * oy);
-      for (long long ox = -half; ox <= half; ++ox) expected.emplace_back(s.c + static_cast<int>(ox), s.c + oy);
+      const long long half =
+          floor_sqrt(static_cast<long long>(r) * r - static_cast<long long>(oy) * oy);
+      for (long long ox = -half; ox <= half; ++ox)
+        expected.emplace_back(s.c + static_cast<int>(ox), s.c + oy);
     }
-    ASSERT_EQ(s.frame.picture(), picture_of(s.frame.width, s.frame.height, expected)) << "r = " << r;
+    ASSERT_EQ(s.frame.picture(), picture_of(s.frame.width, s.frame.height, expected))
+        << "r = " << r;
   }
 }
 
@@ -383,11 +400,13 @@ TEST(FilledEllipseProperties, WidestSpanInsideEveryRow) {
       for (int y = -ry; y <= ry; ++y) {
         long long half = rx;
         if (y != 0) {
-          const long long room = static_cast<long long>(rx) * rx * (static_cast<long long>(ry) * ry - static_cast<long long>(y) * y);
+          const long long room = static_cast<long long>(rx) * rx *
+                                 (static_cast<long long>(ry) * ry - static_cast<long long>(y) * y);
           half = 0;
           while ((half + 1) * (half + 1) * ry * ry <= room) ++half;
         }
-        for (long long x = -half; x <= half; ++x) expected.emplace_back(rx + 1 + static_cast<int>(x), ry + 1 + y);
+        for (long long x = -half; x <= half; ++x)
+          expected.emplace_back(rx + 1 + static_cast<int>(x), ry + 1 + y);
       }
       ASSERT_EQ(frame.picture(), picture_of(w, h, expected)) << "rx = " << rx << ", ry = " << ry;
     }
@@ -480,7 +499,8 @@ TEST(ArcProperties, PixelsOfTheCircleWithinTheAngles) {
                                          static_cast<long double>(x - circle_frame.c)) *
                               180 / pi;
         if (degrees < 0) degrees += 360;
-        const bool inside = a0 <= a1 ? (degrees >= a0 && degrees <= a1) : (degrees >= a0 || degrees <= a1);
+        const bool inside =
+            a0 <= a1 ? (degrees >= a0 && degrees <= a1) : (degrees >= a0 || degrees <= a1);
         if (inside) expected.emplace_back(x, y);
       }
     }
@@ -504,7 +524,9 @@ struct MovableShape {
 
 void PrintTo(const MovableShape& s, std::ostream* os) { *os << s.name; }
 
-std::string shape_name(const ::testing::TestParamInfo<MovableShape>& info) { return info.param.name; }
+std::string shape_name(const ::testing::TestParamInfo<MovableShape>& info) {
+  return info.param.name;
+}
 
 constexpr int kHomeWidth = 13;
 constexpr int kHomeHeight = 9;
@@ -525,7 +547,8 @@ TEST_P(ShapeEdges, FrameEdgesCutTheShape) {
     s.draw(small.renderer, 0, 0, color);
     std::string middle;
     for (int y = 0; y < kHomeHeight; ++y) {
-      for (int x = 0; x < kHomeWidth; ++x) middle += big.pixel(x + kMargin, y + kMargin) ? '#' : '.';
+      for (int x = 0; x < kHomeWidth; ++x)
+        middle += big.pixel(x + kMargin, y + kMargin) ? '#' : '.';
       middle += '\n';
     }
     EXPECT_EQ(small.picture(), middle) << "color " << color;
@@ -544,8 +567,8 @@ struct ClipRect {
 // the rectangle and untouched background outside it.
 TEST_P(ShapeEdges, ClippingMasksTheShape) {
   const MovableShape& s = GetParam();
-  const ClipRect clips[] = {{2, 1, 7, 5},  {-3, -2, 8, 6}, {5, 4, 30, 30}, {0, 0, 13, 9},
-                            {0, 0, 0, 9},  {4, 2, -2, 3},  {20, 0, 5, 5},  {6, 0, 1, 9}};
+  const ClipRect clips[] = {{2, 1, 7, 5}, {-3, -2, 8, 6}, {5, 4, 30, 30}, {0, 0, 13, 9},
+                            {0, 0, 0, 9}, {4, 2, -2, 3},  {20, 0, 5, 5},  {6, 0, 1, 9}};
   for (bool color : {true, false}) {
     TestFrame whole(kHomeWidth, kHomeHeight, !color);
     s.draw(whole.renderer, 0, 0, color);
@@ -595,14 +618,10 @@ TEST_P(ShapeEdges, MovingTheShapeMovesItsPicture) {
 INSTANTIATE_TEST_SUITE_P(
     CirclesEllipsesArcs, ShapeEdges,
     ::testing::Values(
-        MovableShape{"CircleOverEdges",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_circle(4 + dx, 3 + dy, 8, c);
-                     }},
-        MovableShape{"CircleAroundFrame",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_circle(6 + dx, 4 + dy, 7, c);
-                     }},
+        MovableShape{"CircleOverEdges", [](LowLevelRenderer& r, int dx, int dy,
+                                           bool c) { r.draw_circle(4 + dx, 3 + dy, 8, c); }},
+        MovableShape{"CircleAroundFrame", [](LowLevelRenderer& r, int dx, int dy,
+                                             bool c) { r.draw_circle(6 + dx, 4 + dy, 7, c); }},
         MovableShape{"FilledCircleOverCorner",
                      [](LowLevelRenderer& r, int dx, int dy, bool c) {
                        r.draw_filled_circle(11 + dx, 7 + dy, 6, c);
@@ -611,26 +630,18 @@ INSTANTIATE_TEST_SUITE_P(
                      [](LowLevelRenderer& r, int dx, int dy, bool c) {
                        r.draw_filled_circle(-3 + dx, 4 + dy, 5, c);
                      }},
-        MovableShape{"EllipseOverEdges",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_ellipse(6 + dx, 4 + dy, 9, 6, c);
-                     }},
-        MovableShape{"TallEllipse",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_ellipse(2 + dx, 5 + dy, 4, 11, c);
-                     }},
+        MovableShape{"EllipseOverEdges", [](LowLevelRenderer& r, int dx, int dy,
+                                            bool c) { r.draw_ellipse(6 + dx, 4 + dy, 9, 6, c); }},
+        MovableShape{"TallEllipse", [](LowLevelRenderer& r, int dx, int dy,
+                                       bool c) { r.draw_ellipse(2 + dx, 5 + dy, 4, 11, c); }},
         MovableShape{"FilledEllipseOverEdges",
                      [](LowLevelRenderer& r, int dx, int dy, bool c) {
                        r.draw_filled_ellipse(9 + dx, 2 + dy, 8, 5, c);
                      }},
-        MovableShape{"ArcThroughZero",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_arc(5 + dx, 4 + dy, 9, 200, 70, c);
-                     }},
-        MovableShape{"ArcUpperHalf",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_arc(7 + dx, 8 + dy, 6, 180, 360, c);
-                     }}),
+        MovableShape{"ArcThroughZero", [](LowLevelRenderer& r, int dx, int dy,
+                                          bool c) { r.draw_arc(5 + dx, 4 + dy, 9, 200, 70, c); }},
+        MovableShape{"ArcUpperHalf", [](LowLevelRenderer& r, int dx, int dy,
+                                        bool c) { r.draw_arc(7 + dx, 8 + dy, 6, 180, 360, c); }}),
     shape_name);
 
 }  // namespace

@@ -60,177 +60,173 @@ Draw filled_rectangle(int x, int y, int w, int h) {
   return [=](LowLevelRenderer& r, bool color) { r.draw_filled_rectangle(x, y, w, h, color); };
 }
 Draw rounded_rectangle(int x, int y, int w, int h, int radius) {
-  return [=](LowLevelRenderer& r, bool color) {
-    r.draw_rounded_rectangle(x, y, w, h, radius, color);
-  };
+  return
+      [=](LowLevelRenderer& r, bool color) { r.draw_rounded_rectangle(x, y, w, h, radius, color); };
 }
 Draw corner_arc(int cx, int cy, int radius, int quadrant) {
-  return [=](LowLevelRenderer& r, bool color) {
-    r.draw_corner_arc(cx, cy, radius, quadrant, color);
-  };
+  return
+      [=](LowLevelRenderer& r, bool color) { r.draw_corner_arc(cx, cy, radius, quadrant, color); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShapePixels,
-    ::testing::Values(
-        PixelCase{"Horizontal", 7, 4, line(1, 2, 5, 2),
-                  ".......\n"
-                  ".......\n"
-                  ".#####.\n"
-                  ".......\n"},
-        PixelCase{"HorizontalReversed", 7, 4, line(5, 2, 1, 2),
-                  ".......\n"
-                  ".......\n"
-                  ".#####.\n"
-                  ".......\n"},
-        PixelCase{"Vertical", 5, 6, line(3, 1, 3, 4),
-                  ".....\n"
-                  "...#.\n"
-                  "...#.\n"
-                  "...#.\n"
-                  "...#.\n"
-                  ".....\n"},
-        PixelCase{"VerticalReversed", 5, 6, line(3, 4, 3, 1),
-                  ".....\n"
-                  "...#.\n"
-                  "...#.\n"
-                  "...#.\n"
-                  "...#.\n"
-                  ".....\n"},
-        PixelCase{"SinglePoint", 5, 5, line(3, 3, 3, 3),
-                  ".....\n"
-                  ".....\n"
-                  ".....\n"
-                  "...#.\n"
-                  ".....\n"},
-        PixelCase{"Shallow", 6, 3, line(0, 0, 5, 2),
-                  "##....\n"
-                  "..##..\n"
-                  "....##\n"},
-        PixelCase{"ShallowReversed", 6, 3, line(5, 2, 0, 0),
-                  "##....\n"
-                  "..##..\n"
-                  "....##\n"},
-        PixelCase{"Steep", 3, 6, line(0, 0, 2, 5),
-                  "#..\n"
-                  "#..\n"
-                  ".#.\n"
-                  ".#.\n"
-                  "..#\n"
-                  "..#\n"},
-        PixelCase{"SteepReversed", 3, 6, line(2, 5, 0, 0),
-                  "#..\n"
-                  "#..\n"
-                  ".#.\n"
-                  ".#.\n"
-                  "..#\n"
-                  "..#\n"},
-        PixelCase{"Diagonal", 4, 4, line(0, 0, 3, 3),
-                  "#...\n"
-                  ".#..\n"
-                  "..#.\n"
-                  "...#\n"},
-        PixelCase{"AntiDiagonalUpwards", 4, 4, line(0, 3, 3, 0),
-                  "...#\n"
-                  "..#.\n"
-                  ".#..\n"
-                  "#...\n"},
-        // At an exact tie the step goes one way, so the two directions of the
-        // same segment differ in the middle pixel.
-        PixelCase{"ShallowTieForwards", 5, 2, line(0, 0, 4, 1),
-                  "##...\n"
-                  "..###\n"},
-        PixelCase{"ShallowTieBackwards", 5, 2, line(4, 1, 0, 0),
-                  "###..\n"
-                  "...##\n"},
-        PixelCase{"SteepTieForwards", 2, 5, line(0, 0, 1, 4),
-                  "#.\n"
-                  "#.\n"
-                  ".#\n"
-                  ".#\n"
-                  ".#\n"},
-        PixelCase{"SteepTieBackwards", 2, 5, line(1, 4, 0, 0),
-                  "#.\n"
-                  "#.\n"
-                  "#.\n"
-                  ".#\n"
-                  ".#\n"},
-        // A pixel left of column 0 must not wrap into the row above.
-        PixelCase{"StartsLeftOfFrame", 8, 3, line(-3, 2, 3, 2),
-                  "........\n"
-                  "........\n"
-                  "####....\n"},
-        PixelCase{"EndsBelowFrame", 3, 3, line(1, 1, 1, 9),
-                  "...\n"
-                  ".#.\n"
-                  ".#.\n"},
-        PixelCase{"EntirelyOutside", 3, 3, line(-5, -1, 7, -1),
-                  "...\n"
-                  "...\n"
-                  "...\n"}),
+    ::testing::Values(PixelCase{"Horizontal", 7, 4, line(1, 2, 5, 2),
+                                ".......\n"
+                                ".......\n"
+                                ".#####.\n"
+                                ".......\n"},
+                      PixelCase{"HorizontalReversed", 7, 4, line(5, 2, 1, 2),
+                                ".......\n"
+                                ".......\n"
+                                ".#####.\n"
+                                ".......\n"},
+                      PixelCase{"Vertical", 5, 6, line(3, 1, 3, 4),
+                                ".....\n"
+                                "...#.\n"
+                                "...#.\n"
+                                "...#.\n"
+                                "...#.\n"
+                                ".....\n"},
+                      PixelCase{"VerticalReversed", 5, 6, line(3, 4, 3, 1),
+                                ".....\n"
+                                "...#.\n"
+                                "...#.\n"
+                                "...#.\n"
+                                "...#.\n"
+                                ".....\n"},
+                      PixelCase{"SinglePoint", 5, 5, line(3, 3, 3, 3),
+                                ".....\n"
+                                ".....\n"
+                                ".....\n"
+                                "...#.\n"
+                                ".....\n"},
+                      PixelCase{"Shallow", 6, 3, line(0, 0, 5, 2),
+                                "##....\n"
+                                "..##..\n"
+                                "....##\n"},
+                      PixelCase{"ShallowReversed", 6, 3, line(5, 2, 0, 0),
+                                "##....\n"
+                                "..##..\n"
+                                "....##\n"},
+                      PixelCase{"Steep", 3, 6, line(0, 0, 2, 5),
+                                "#..\n"
+                                "#..\n"
+                                ".#.\n"
+                                ".#.\n"
+                                "..#\n"
+                                "..#\n"},
+                      PixelCase{"SteepReversed", 3, 6, line(2, 5, 0, 0),
+                                "#..\n"
+                                "#..\n"
+                                ".#.\n"
+                                ".#.\n"
+                                "..#\n"
+                                "..#\n"},
+                      PixelCase{"Diagonal", 4, 4, line(0, 0, 3, 3),
+                                "#...\n"
+                                ".#..\n"
+                                "..#.\n"
+                                "...#\n"},
+                      PixelCase{"AntiDiagonalUpwards", 4, 4, line(0, 3, 3, 0),
+                                "...#\n"
+                                "..#.\n"
+                                ".#..\n"
+                                "#...\n"},
+                      // At an exact tie the step goes one way, so the two directions of the
+                      // same segment differ in the middle pixel.
+                      PixelCase{"ShallowTieForwards", 5, 2, line(0, 0, 4, 1),
+                                "##...\n"
+                                "..###\n"},
+                      PixelCase{"ShallowTieBackwards", 5, 2, line(4, 1, 0, 0),
+                                "###..\n"
+                                "...##\n"},
+                      PixelCase{"SteepTieForwards", 2, 5, line(0, 0, 1, 4),
+                                "#.\n"
+                                "#.\n"
+                                ".#\n"
+                                ".#\n"
+                                ".#\n"},
+                      PixelCase{"SteepTieBackwards", 2, 5, line(1, 4, 0, 0),
+                                "#.\n"
+                                "#.\n"
+                                "#.\n"
+                                ".#\n"
+                                ".#\n"},
+                      // A pixel left of column 0 must not wrap into the row above.
+                      PixelCase{"StartsLeftOfFrame", 8, 3, line(-3, 2, 3, 2),
+                                "........\n"
+                                "........\n"
+                                "####....\n"},
+                      PixelCase{"EndsBelowFrame", 3, 3, line(1, 1, 1, 9),
+                                "...\n"
+                                ".#.\n"
+                                ".#.\n"},
+                      PixelCase{"EntirelyOutside", 3, 3, line(-5, -1, 7, -1),
+                                "...\n"
+                                "...\n"
+                                "...\n"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Rectangles, ShapePixels,
-    ::testing::Values(
-        PixelCase{"Outline", 6, 5, rectangle(1, 1, 4, 3),
-                  "......\n"
-                  ".####.\n"
-                  ".#..#.\n"
-                  ".####.\n"
-                  "......\n"},
-        PixelCase{"OnePixel", 3, 3, rectangle(1, 1, 1, 1),
-                  "...\n"
-                  ".#.\n"
-                  "...\n"},
-        PixelCase{"TwoByTwo", 4, 4, rectangle(1, 1, 2, 2),
-                  "....\n"
-                  ".##.\n"
-                  ".##.\n"
-                  "....\n"},
-        // Zero sizes put the far edges one before the near ones.
-        PixelCase{"ZeroSize", 7, 7, rectangle(5, 5, 0, 0),
-                  ".......\n"
-                  ".......\n"
-                  ".......\n"
-                  ".......\n"
-                  "....##.\n"
-                  "....##.\n"
-                  ".......\n"},
-        PixelCase{"NegativeWidth", 7, 8, rectangle(5, 5, -2, 3),
-                  ".......\n"
-                  ".......\n"
-                  ".......\n"
-                  ".......\n"
-                  ".......\n"
-                  "..####.\n"
-                  "..#..#.\n"
-                  "..####.\n"},
-        PixelCase{"Filled", 5, 4, filled_rectangle(1, 1, 3, 2),
-                  ".....\n"
-                  ".###.\n"
-                  ".###.\n"
-                  ".....\n"},
-        PixelCase{"FilledZeroHeight", 5, 4, filled_rectangle(1, 1, 3, 0),
-                  ".....\n"
-                  ".....\n"
-                  ".....\n"
-                  ".....\n"},
-        PixelCase{"FilledNegativeHeight", 5, 4, filled_rectangle(1, 3, 3, -2),
-                  ".....\n"
-                  ".....\n"
-                  ".....\n"
-                  ".....\n"},
-        PixelCase{"FilledZeroWidth", 7, 4, filled_rectangle(5, 1, 0, 2),
-                  ".......\n"
-                  "....##.\n"
-                  "....##.\n"
-                  ".......\n"},
-        PixelCase{"FilledNegativeWidth", 7, 4, filled_rectangle(5, 1, -1, 2),
-                  ".......\n"
-                  "...###.\n"
-                  "...###.\n"
-                  ".......\n"}),
+    ::testing::Values(PixelCase{"Outline", 6, 5, rectangle(1, 1, 4, 3),
+                                "......\n"
+                                ".####.\n"
+                                ".#..#.\n"
+                                ".####.\n"
+                                "......\n"},
+                      PixelCase{"OnePixel", 3, 3, rectangle(1, 1, 1, 1),
+                                "...\n"
+                                ".#.\n"
+                                "...\n"},
+                      PixelCase{"TwoByTwo", 4, 4, rectangle(1, 1, 2, 2),
+                                "....\n"
+                                ".##.\n"
+                                ".##.\n"
+                                "....\n"},
+                      // Zero sizes put the far edges one before the near ones.
+                      PixelCase{"ZeroSize", 7, 7, rectangle(5, 5, 0, 0),
+                                ".......\n"
+                                ".......\n"
+                                ".......\n"
+                                ".......\n"
+                                "....##.\n"
+                                "....##.\n"
+                                ".......\n"},
+                      PixelCase{"NegativeWidth", 7, 8, rectangle(5, 5, -2, 3),
+                                ".......\n"
+                                ".......\n"
+                                ".......\n"
+                                ".......\n"
+                                ".......\n"
+                                "..####.\n"
+                                "..#..#.\n"
+                                "..####.\n"},
+                      PixelCase{"Filled", 5, 4, filled_rectangle(1, 1, 3, 2),
+                                ".....\n"
+                                ".###.\n"
+                                ".###.\n"
+                                ".....\n"},
+                      PixelCase{"FilledZeroHeight", 5, 4, filled_rectangle(1, 1, 3, 0),
+                                ".....\n"
+                                ".....\n"
+                                ".....\n"
+                                ".....\n"},
+                      PixelCase{"FilledNegativeHeight", 5, 4, filled_rectangle(1, 3, 3, -2),
+                                ".....\n"
+                                ".....\n"
+                                ".....\n"
+                                ".....\n"},
+                      PixelCase{"FilledZeroWidth", 7, 4, filled_rectangle(5, 1, 0, 2),
+                                ".......\n"
+                                "....##.\n"
+                                "....##.\n"
+                                ".......\n"},
+                      PixelCase{"FilledNegativeWidth", 7, 4, filled_rectangle(5, 1, -1, 2),
+                                ".......\n"
+                                "...###.\n"
+                                "...###.\n"
+                                ".......\n"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -362,9 +358,9 @@ TEST(LineProperties, OnePixelPerMajorStepWithinHalfAPixel) {
     const int dy = y1 - y0;
     const bool shallow = std::abs(dx) >= std::abs(dy);
     const int major = std::max(std::abs(dx), std::abs(dy));
-    SCOPED_TRACE(::testing::Message() << "line (" << x0 << ", " << y0 << ") to (" << x1 << ", "
-                                      << y1 << ")\n"
-                                      << frame.picture());
+    SCOPED_TRACE(::testing::Message()
+                 << "line (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")\n"
+                 << frame.picture());
     ASSERT_EQ(frame.set_pixel_count(), major + 1);
     ASSERT_TRUE(frame.pixel(x0, y0));
     ASSERT_TRUE(frame.pixel(x1, y1));
@@ -378,8 +374,10 @@ TEST(LineProperties, OnePixelPerMajorStepWithinHalfAPixel) {
         per_step[static_cast<std::size_t>(step)] += 1;
         // Distance along the minor axis from the ideal line, times `major`:
         // at most half a pixel.
-        const long long cross = static_cast<long long>(y - y0) * dx - static_cast<long long>(x - x0) * dy;
-        ASSERT_LE(2 * std::llabs(cross), static_cast<long long>(major)) << "pixel " << x << ", " << y;
+        const long long cross =
+            static_cast<long long>(y - y0) * dx - static_cast<long long>(x - x0) * dy;
+        ASSERT_LE(2 * std::llabs(cross), static_cast<long long>(major))
+            << "pixel " << x << ", " << y;
       }
     }
     for (int count : per_step) ASSERT_EQ(count, 1);
@@ -487,7 +485,9 @@ struct MovableShape {
 
 void PrintTo(const MovableShape& s, std::ostream* os) { *os << s.name; }
 
-std::string shape_name(const ::testing::TestParamInfo<MovableShape>& info) { return info.param.name; }
+std::string shape_name(const ::testing::TestParamInfo<MovableShape>& info) {
+  return info.param.name;
+}
 
 constexpr int kHomeWidth = 13;
 constexpr int kHomeHeight = 9;
@@ -508,7 +508,8 @@ TEST_P(ShapeEdges, FrameEdgesCutTheShape) {
     s.draw(small.renderer, 0, 0, color);
     std::string middle;
     for (int y = 0; y < kHomeHeight; ++y) {
-      for (int x = 0; x < kHomeWidth; ++x) middle += big.pixel(x + kMargin, y + kMargin) ? '#' : '.';
+      for (int x = 0; x < kHomeWidth; ++x)
+        middle += big.pixel(x + kMargin, y + kMargin) ? '#' : '.';
       middle += '\n';
     }
     EXPECT_EQ(small.picture(), middle) << "color " << color;
@@ -527,8 +528,8 @@ struct ClipRect {
 // the rectangle and untouched background outside it.
 TEST_P(ShapeEdges, ClippingMasksTheShape) {
   const MovableShape& s = GetParam();
-  const ClipRect clips[] = {{2, 1, 7, 5},  {-3, -2, 8, 6}, {5, 4, 30, 30}, {0, 0, 13, 9},
-                            {0, 0, 0, 9},  {4, 2, -2, 3},  {20, 0, 5, 5},  {6, 0, 1, 9}};
+  const ClipRect clips[] = {{2, 1, 7, 5}, {-3, -2, 8, 6}, {5, 4, 30, 30}, {0, 0, 13, 9},
+                            {0, 0, 0, 9}, {4, 2, -2, 3},  {20, 0, 5, 5},  {6, 0, 1, 9}};
   for (bool color : {true, false}) {
     TestFrame whole(kHomeWidth, kHomeHeight, !color);
     s.draw(whole.renderer, 0, 0, color);
@@ -577,47 +578,47 @@ TEST_P(ShapeEdges, MovingTheShapeMovesItsPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     LinesAndRectangles, ShapeEdges,
-    ::testing::Values(
-        MovableShape{"LineThroughAllEdges",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_line(-6 + dx, -4 + dy, 19 + dx, 13 + dy, c);
-                     }},
-        MovableShape{"SteepLineUpwards",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_line(3 + dx, 15 + dy, 9 + dx, -7 + dy, c);
-                     }},
-        MovableShape{"RowAcrossFrame",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_line(20 + dx, 4 + dy, -8 + dx, 4 + dy, c);
-                     }},
-        MovableShape{"RectangleAroundFrame",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_rectangle(-2 + dx, -1 + dy, 16, 10, c);
-                     }},
-        MovableShape{"RectangleOverCorner",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_rectangle(8 + dx, -3 + dy, 9, 7, c);
-                     }},
-        MovableShape{"FilledRectangleOverLeftEdge",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_filled_rectangle(-4 + dx, 2 + dy, 9, 11, c);
-                     }},
-        MovableShape{"FilledRectangleNegativeWidth",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_filled_rectangle(11 + dx, 1 + dy, -6, 5, c);
-                     }},
-        MovableShape{"RoundedRectangleOverEdges",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_rounded_rectangle(-3 + dx, -2 + dy, 19, 13, 5, c);
-                     }},
-        MovableShape{"RoundedRectangleInside",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_rounded_rectangle(1 + dx, 1 + dy, 11, 7, 3, c);
-                     }},
-        MovableShape{"CornerArcsOverEdges",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       for (int q = 0; q < 4; ++q) r.draw_corner_arc(2 + dx, 7 + dy, 6 + q, q, c);
-                     }}),
+    ::testing::Values(MovableShape{"LineThroughAllEdges",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_line(-6 + dx, -4 + dy, 19 + dx, 13 + dy, c);
+                                   }},
+                      MovableShape{"SteepLineUpwards",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_line(3 + dx, 15 + dy, 9 + dx, -7 + dy, c);
+                                   }},
+                      MovableShape{"RowAcrossFrame",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_line(20 + dx, 4 + dy, -8 + dx, 4 + dy, c);
+                                   }},
+                      MovableShape{"RectangleAroundFrame",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_rectangle(-2 + dx, -1 + dy, 16, 10, c);
+                                   }},
+                      MovableShape{"RectangleOverCorner",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_rectangle(8 + dx, -3 + dy, 9, 7, c);
+                                   }},
+                      MovableShape{"FilledRectangleOverLeftEdge",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_filled_rectangle(-4 + dx, 2 + dy, 9, 11, c);
+                                   }},
+                      MovableShape{"FilledRectangleNegativeWidth",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_filled_rectangle(11 + dx, 1 + dy, -6, 5, c);
+                                   }},
+                      MovableShape{"RoundedRectangleOverEdges",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_rounded_rectangle(-3 + dx, -2 + dy, 19, 13, 5, c);
+                                   }},
+                      MovableShape{"RoundedRectangleInside",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_rounded_rectangle(1 + dx, 1 + dy, 11, 7, 3, c);
+                                   }},
+                      MovableShape{"CornerArcsOverEdges",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     for (int q = 0; q < 4; ++q)
+                                       r.draw_corner_arc(2 + dx, 7 + dy, 6 + q, q, c);
+                                   }}),
     shape_name);
 
 }  // namespace

@@ -64,37 +64,37 @@ Draw filled_polygon(Points points) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outlines, ShapePixels,
-    ::testing::Values(
-        PixelCase{"Triangle", 5, 5, triangle(0, 0, 4, 0, 0, 4),
-                  "#####\n"
-                  "#..#.\n"
-                  "#.#..\n"
-                  "##...\n"
-                  "#....\n"},
-        // The closing edge runs from the last vertex back to the first, and a
-        // sloped line's pixels depend on its direction.
-        PixelCase{"TriangleClosingUpwards", 3, 2, triangle(0, 0, 0, 1, 2, 0),
-                  "###\n"
-                  "#..\n"},
-        PixelCase{"TriangleClosingDownwards", 3, 2, triangle(0, 0, 2, 0, 0, 1),
-                  "###\n"
-                  "##.\n"},
-        PixelCase{"PolygonOfNoPoints", 4, 4, polygon({}), picture_of(4, 4, {})},
-        PixelCase{"PolygonOfOnePoint", 4, 4, polygon({{1, 1}}), picture_of(4, 4, {})},
-        PixelCase{"PolygonOfTwoPoints", 4, 4, polygon({{0, 0}, {3, 3}}), picture_of(4, 4, {})},
-        PixelCase{"PolygonTriangle", 5, 5, polygon({{0, 0}, {4, 0}, {0, 4}}),
-                  "#####\n"
-                  "#..#.\n"
-                  "#.#..\n"
-                  "##...\n"
-                  "#....\n"},
-        PixelCase{"PolygonSquare", 6, 6, polygon({{1, 1}, {4, 1}, {4, 4}, {1, 4}}),
-                  "......\n"
-                  ".####.\n"
-                  ".#..#.\n"
-                  ".#..#.\n"
-                  ".####.\n"
-                  "......\n"}),
+    ::testing::Values(PixelCase{"Triangle", 5, 5, triangle(0, 0, 4, 0, 0, 4),
+                                "#####\n"
+                                "#..#.\n"
+                                "#.#..\n"
+                                "##...\n"
+                                "#....\n"},
+                      // The closing edge runs from the last vertex back to the first, and a
+                      // sloped line's pixels depend on its direction.
+                      PixelCase{"TriangleClosingUpwards", 3, 2, triangle(0, 0, 0, 1, 2, 0),
+                                "###\n"
+                                "#..\n"},
+                      PixelCase{"TriangleClosingDownwards", 3, 2, triangle(0, 0, 2, 0, 0, 1),
+                                "###\n"
+                                "##.\n"},
+                      PixelCase{"PolygonOfNoPoints", 4, 4, polygon({}), picture_of(4, 4, {})},
+                      PixelCase{"PolygonOfOnePoint", 4, 4, polygon({{1, 1}}), picture_of(4, 4, {})},
+                      PixelCase{"PolygonOfTwoPoints", 4, 4, polygon({{0, 0}, {3, 3}}),
+                                picture_of(4, 4, {})},
+                      PixelCase{"PolygonTriangle", 5, 5, polygon({{0, 0}, {4, 0}, {0, 4}}),
+                                "#####\n"
+                                "#..#.\n"
+                                "#.#..\n"
+                                "##...\n"
+                                "#....\n"},
+                      PixelCase{"PolygonSquare", 6, 6, polygon({{1, 1}, {4, 1}, {4, 4}, {1, 4}}),
+                                "......\n"
+                                ".####.\n"
+                                ".#..#.\n"
+                                ".#..#.\n"
+                                ".####.\n"
+                                "......\n"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,9 +168,9 @@ TEST_P(FilledTrianglePixels, SetsExactlyThesePixelsInBothColors) {
     const auto& a = c.vertices[static_cast<std::size_t>(order[0])];
     const auto& b = c.vertices[static_cast<std::size_t>(order[1])];
     const auto& d = c.vertices[static_cast<std::size_t>(order[2])];
-    SCOPED_TRACE(::testing::Message() << "vertices (" << a.first << ", " << a.second << "), ("
-                                      << b.first << ", " << b.second << "), (" << d.first << ", "
-                                      << d.second << ")");
+    SCOPED_TRACE(::testing::Message()
+                 << "vertices (" << a.first << ", " << a.second << "), (" << b.first << ", "
+                 << b.second << "), (" << d.first << ", " << d.second << ")");
     TestFrame clear(c.width, c.height);
     clear.renderer.draw_filled_triangle(a.first, a.second, b.first, b.second, d.first, d.second,
                                         true);
@@ -186,107 +186,159 @@ TEST_P(FilledTrianglePixels, SetsExactlyThesePixelsInBothColors) {
 
 INSTANTIATE_TEST_SUITE_P(
     FilledTriangles, FilledTrianglePixels,
-    ::testing::Values(
-        FilledCase{"FlatBottom", 5, 5, {{{2, 0}, {0, 4}, {4, 4}}}, true,
-                   "..#..\n"
-                   ".##..\n"
-                   ".###.\n"
-                   "####.\n"
-                   "#####\n"},
-        // The row shared by the two upper vertices stays clear.
-        FilledCase{"FlatTop", 5, 5, {{{0, 0}, {4, 0}, {2, 4}}}, true,
-                   ".....\n"
-                   "####.\n"
-                   ".###.\n"
-                   ".##..\n"
-                   "..#..\n"},
-        // Split at (1, 3): the upper part fills rows 0 to 3, the lower 4 to 6.
-        FilledCase{"General", 7, 7, {{{0, 0}, {6, 3}, {2, 6}}}, true,
-                   "#......\n"
-                   "###....\n"
-                   "#####..\n"
-                   ".######\n"
-                   ".####..\n"
-                   ".###...\n"
-                   "..#....\n"},
-        // Six single-precision additions of 7/6 stop short of 7, so the last
-        // row ends at 6 and the vertex (7, 6) itself stays clear.
-        FilledCase{"AccumulatedSlopeTruncates", 8, 7, {{{0, 0}, {0, 6}, {7, 6}}}, true,
-                   "#.......\n"
-                   "##......\n"
-                   "###.....\n"
-                   "####....\n"
-                   "#####...\n"
-                   "######..\n"
-                   "#######.\n"},
-        // Three vertices on one row: only the one passed first is set.
-        FilledCase{"OneRowApexFirst", 10, 4, {{{5, 3}, {1, 3}, {9, 3}}}, false,
-                   "..........\n"
-                   "..........\n"
-                   "..........\n"
-                   ".....#....\n"},
-        FilledCase{"OneRowLeftFirst", 10, 4, {{{1, 3}, {9, 3}, {5, 3}}}, false,
-                   "..........\n"
-                   "..........\n"
-                   "..........\n"
-                   ".#........\n"},
-        FilledCase{"OneColumn", 4, 7, {{{2, 0}, {2, 3}, {2, 6}}}, true,
-                   "..#.\n"
-                   "..#.\n"
-                   "..#.\n"
-                   "..#.\n"
-                   "..#.\n"
-                   "..#.\n"
-                   "..#.\n"},
-        FilledCase{"CoincidingUpperVertices", 4, 6, {{{2, 0}, {2, 0}, {2, 5}}}, true,
-                   "....\n"
-                   "..#.\n"
-                   "..#.\n"
-                   "..#.\n"
-                   "..#.\n"
-                   "..#.\n"},
-        FilledCase{"OnePoint", 5, 5, {{{3, 3}, {3, 3}, {3, 3}}}, true,
-                   ".....\n"
-                   ".....\n"
-                   ".....\n"
-                   "...#.\n"
-                   ".....\n"},
-        // The split vertex is (0, 2) by truncating division (2 * 1 / 4): row 3
-        // of the lower part then starts at column 0, not at 1.
-        FilledCase{"SplitVertexTruncates", 9, 5, {{{0, 0}, {8, 2}, {1, 4}}}, true,
-                   "#........\n"
-                   "#####....\n"
-                   "#########\n"
-                   "#####....\n"
-                   ".#.......\n"},
-        // Truncation toward zero, not downwards: 8 + (2 * -1) / 4 is 8, so rows
-        // 1 and 2 of the upper part end at column 8, not at 7.
-        FilledCase{"SplitVertexTruncatesTowardZero", 9, 5, {{{8, 0}, {0, 2}, {7, 4}}}, true,
-                   "........#\n"
-                   "....#####\n"
-                   "#########\n"
-                   "...#####.\n"
-                   ".......#.\n"},
-        // Both span ends left of column 0 on rows 1 to 3 (-0.75 and -0.25,
-        // -1.5 and -0.5, -2.25 and -0.75): truncated toward zero, each row
-        // still reaches column 0; row 4 (-3 to -1) stays off the frame.
-        FilledCase{"SpansLeftOfFrameTruncateToColumnZero", 4, 5, {{{0, 0}, {-3, 4}, {-1, 4}}},
-                   true,
-                   "#...\n"
-                   "#...\n"
-                   "#...\n"
-                   "#...\n"
-                   "....\n"},
-        // Span ends truncate toward zero: on row 1 both -0.75 and 0.75 give
-        // 0, and nothing left of column 0 wraps into the row above.
-        FilledCase{"CrossesLeftEdge", 6, 6, {{{0, 0}, {-3, 4}, {3, 4}}}, true,
-                   "#.....\n"
-                   "#.....\n"
-                   "##....\n"
-                   "###...\n"
-                   "####..\n"
-                   "......\n"}),
-    [](const ::testing::TestParamInfo<FilledCase>& param) { return std::string(param.param.name); });
+    ::testing::Values(FilledCase{"FlatBottom",
+                                 5,
+                                 5,
+                                 {{{2, 0}, {0, 4}, {4, 4}}},
+                                 true,
+                                 "..#..\n"
+                                 ".##..\n"
+                                 ".###.\n"
+                                 "####.\n"
+                                 "#####\n"},
+                      // The row shared by the two upper vertices stays clear.
+                      FilledCase{"FlatTop",
+                                 5,
+                                 5,
+                                 {{{0, 0}, {4, 0}, {2, 4}}},
+                                 true,
+                                 ".....\n"
+                                 "####.\n"
+                                 ".###.\n"
+                                 ".##..\n"
+                                 "..#..\n"},
+                      // Split at (1, 3): the upper part fills rows 0 to 3, the lower 4 to 6.
+                      FilledCase{"General",
+                                 7,
+                                 7,
+                                 {{{0, 0}, {6, 3}, {2, 6}}},
+                                 true,
+                                 "#......\n"
+                                 "###....\n"
+                                 "#####..\n"
+                                 ".######\n"
+                                 ".####..\n"
+                                 ".###...\n"
+                                 "..#....\n"},
+                      // Six single-precision additions of 7/6 stop short of 7, so the last
+                      // row ends at 6 and the vertex (7, 6) itself stays clear.
+                      FilledCase{"AccumulatedSlopeTruncates",
+                                 8,
+                                 7,
+                                 {{{0, 0}, {0, 6}, {7, 6}}},
+                                 true,
+                                 "#.......\n"
+                                 "##......\n"
+                                 "###.....\n"
+                                 "####....\n"
+                                 "#####...\n"
+                                 "######..\n"
+                                 "#######.\n"},
+                      // Three vertices on one row: only the one passed first is set.
+                      FilledCase{"OneRowApexFirst",
+                                 10,
+                                 4,
+                                 {{{5, 3}, {1, 3}, {9, 3}}},
+                                 false,
+                                 "..........\n"
+                                 "..........\n"
+                                 "..........\n"
+                                 ".....#....\n"},
+                      FilledCase{"OneRowLeftFirst",
+                                 10,
+                                 4,
+                                 {{{1, 3}, {9, 3}, {5, 3}}},
+                                 false,
+                                 "..........\n"
+                                 "..........\n"
+                                 "..........\n"
+                                 ".#........\n"},
+                      FilledCase{"OneColumn",
+                                 4,
+                                 7,
+                                 {{{2, 0}, {2, 3}, {2, 6}}},
+                                 true,
+                                 "..#.\n"
+                                 "..#.\n"
+                                 "..#.\n"
+                                 "..#.\n"
+                                 "..#.\n"
+                                 "..#.\n"
+                                 "..#.\n"},
+                      FilledCase{"CoincidingUpperVertices",
+                                 4,
+                                 6,
+                                 {{{2, 0}, {2, 0}, {2, 5}}},
+                                 true,
+                                 "....\n"
+                                 "..#.\n"
+                                 "..#.\n"
+                                 "..#.\n"
+                                 "..#.\n"
+                                 "..#.\n"},
+                      FilledCase{"OnePoint",
+                                 5,
+                                 5,
+                                 {{{3, 3}, {3, 3}, {3, 3}}},
+                                 true,
+                                 ".....\n"
+                                 ".....\n"
+                                 ".....\n"
+                                 "...#.\n"
+                                 ".....\n"},
+                      // The split vertex is (0, 2) by truncating division (2 * 1 / 4): row 3
+                      // of the lower part then starts at column 0, not at 1.
+                      FilledCase{"SplitVertexTruncates",
+                                 9,
+                                 5,
+                                 {{{0, 0}, {8, 2}, {1, 4}}},
+                                 true,
+                                 "#........\n"
+                                 "#####....\n"
+                                 "#########\n"
+                                 "#####....\n"
+                                 ".#.......\n"},
+                      // Truncation toward zero, not downwards: 8 + (2 * -1) / 4 is 8, so rows
+                      // 1 and 2 of the upper part end at column 8, not at 7.
+                      FilledCase{"SplitVertexTruncatesTowardZero",
+                                 9,
+                                 5,
+                                 {{{8, 0}, {0, 2}, {7, 4}}},
+                                 true,
+                                 "........#\n"
+                                 "....#####\n"
+                                 "#########\n"
+                                 "...#####.\n"
+                                 ".......#.\n"},
+                      // Both span ends left of column 0 on rows 1 to 3 (-0.75 and -0.25,
+                      // -1.5 and -0.5, -2.25 and -0.75): truncated toward zero, each row
+                      // still reaches column 0; row 4 (-3 to -1) stays off the frame.
+                      FilledCase{"SpansLeftOfFrameTruncateToColumnZero",
+                                 4,
+                                 5,
+                                 {{{0, 0}, {-3, 4}, {-1, 4}}},
+                                 true,
+                                 "#...\n"
+                                 "#...\n"
+                                 "#...\n"
+                                 "#...\n"
+                                 "....\n"},
+                      // Span ends truncate toward zero: on row 1 both -0.75 and 0.75 give
+                      // 0, and nothing left of column 0 wraps into the row above.
+                      FilledCase{"CrossesLeftEdge",
+                                 6,
+                                 6,
+                                 {{{0, 0}, {-3, 4}, {3, 4}}},
+                                 true,
+                                 "#.....\n"
+                                 "#.....\n"
+                                 "##....\n"
+                                 "###...\n"
+                                 "####..\n"
+                                 "......\n"}),
+    [](const ::testing::TestParamInfo<FilledCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // ---- Properties over many inputs ---------------------------------------
 
@@ -327,8 +379,8 @@ TEST(FilledTriangleProperties, VertexOrderDoesNotMatter) {
       other.renderer.draw_filled_triangle(a.first, a.second, b.first, b.second, c.first, c.second,
                                           true);
       ASSERT_EQ(other.picture(), first.picture())
-          << "(" << t.x0 << ", " << t.y0 << "), (" << t.x1 << ", " << t.y1 << "), (" << t.x2
-          << ", " << t.y2 << ") against order " << order[0] << order[1] << order[2];
+          << "(" << t.x0 << ", " << t.y0 << "), (" << t.x1 << ", " << t.y1 << "), (" << t.x2 << ", "
+          << t.y2 << ") against order " << order[0] << order[1] << order[2];
     }
   }
 }
@@ -454,7 +506,9 @@ struct MovableShape {
 
 void PrintTo(const MovableShape& s, std::ostream* os) { *os << s.name; }
 
-std::string shape_name(const ::testing::TestParamInfo<MovableShape>& info) { return info.param.name; }
+std::string shape_name(const ::testing::TestParamInfo<MovableShape>& info) {
+  return info.param.name;
+}
 
 constexpr int kHomeWidth = 13;
 constexpr int kHomeHeight = 9;
@@ -498,8 +552,8 @@ struct ClipRect {
 // the rectangle and untouched background outside it.
 TEST_P(ShapeEdges, ClippingMasksTheShape) {
   const MovableShape& s = GetParam();
-  const ClipRect clips[] = {{2, 1, 7, 5},  {-3, -2, 8, 6}, {5, 4, 30, 30}, {0, 0, 13, 9},
-                            {0, 0, 0, 9},  {4, 2, -2, 3},  {20, 0, 5, 5},  {6, 0, 1, 9}};
+  const ClipRect clips[] = {{2, 1, 7, 5}, {-3, -2, 8, 6}, {5, 4, 30, 30}, {0, 0, 13, 9},
+                            {0, 0, 0, 9}, {4, 2, -2, 3},  {20, 0, 5, 5},  {6, 0, 1, 9}};
   for (bool color : {true, false}) {
     TestFrame whole(kHomeWidth, kHomeHeight, !color);
     s.draw(whole.renderer, 0, 0, color);
@@ -544,49 +598,56 @@ TEST_P(ShapeEdges, MovingVerticallyMovesThePicture) {
 }
 
 void filled_pentagon(LowLevelRenderer& r, int dx, int dy, bool c) {
-  r.draw_filled_polygon({{6 + dx, -3 + dy}, {16 + dx, 2 + dy}, {12 + dx, 12 + dy},
-                         {0 + dx, 11 + dy}, {-4 + dx, 3 + dy}},
+  r.draw_filled_polygon({{6 + dx, -3 + dy},
+                         {16 + dx, 2 + dy},
+                         {12 + dx, 12 + dy},
+                         {0 + dx, 11 + dy},
+                         {-4 + dx, 3 + dy}},
                         c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TrianglesAndPolygons, ShapeEdges,
-    ::testing::Values(
-        MovableShape{"TriangleOverEdges",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_triangle(-5 + dx, 2 + dy, 9 + dx, -6 + dy, 17 + dx, 12 + dy, c);
-                     }},
-        MovableShape{"FilledTriangleOverEdges",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_filled_triangle(-5 + dx, 2 + dy, 9 + dx, -6 + dy, 17 + dx, 12 + dy,
-                                              c);
-                     }},
-        MovableShape{"FilledFlatTopOverBottom",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_filled_triangle(1 + dx, 2 + dy, 12 + dx, 2 + dy, 5 + dx, 15 + dy, c);
-                     }},
-        MovableShape{"FilledFlatBottomOverTop",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_filled_triangle(10 + dx, -7 + dy, 2 + dx, 6 + dy, 15 + dx, 6 + dy, c);
-                     }},
-        MovableShape{"PolygonOverEdges",
-                     [](LowLevelRenderer& r, int dx, int dy, bool c) {
-                       r.draw_polygon({{6 + dx, -3 + dy}, {16 + dx, 2 + dy}, {12 + dx, 12 + dy},
-                                       {0 + dx, 11 + dy}, {-4 + dx, 3 + dy}},
-                                      c);
-                     }},
-        MovableShape{"FilledPolygonOverEdges", filled_pentagon}),
+    ::testing::Values(MovableShape{"TriangleOverEdges",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_triangle(-5 + dx, 2 + dy, 9 + dx, -6 + dy, 17 + dx,
+                                                     12 + dy, c);
+                                   }},
+                      MovableShape{"FilledTriangleOverEdges",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_filled_triangle(-5 + dx, 2 + dy, 9 + dx, -6 + dy,
+                                                            17 + dx, 12 + dy, c);
+                                   }},
+                      MovableShape{"FilledFlatTopOverBottom",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_filled_triangle(1 + dx, 2 + dy, 12 + dx, 2 + dy, 5 + dx,
+                                                            15 + dy, c);
+                                   }},
+                      MovableShape{"FilledFlatBottomOverTop",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_filled_triangle(10 + dx, -7 + dy, 2 + dx, 6 + dy,
+                                                            15 + dx, 6 + dy, c);
+                                   }},
+                      MovableShape{"PolygonOverEdges",
+                                   [](LowLevelRenderer& r, int dx, int dy, bool c) {
+                                     r.draw_polygon({{6 + dx, -3 + dy},
+                                                     {16 + dx, 2 + dy},
+                                                     {12 + dx, 12 + dy},
+                                                     {0 + dx, 11 + dy},
+                                                     {-4 + dx, 3 + dy}},
+                                                    c);
+                                   }},
+                      MovableShape{"FilledPolygonOverEdges", filled_pentagon}),
     shape_name);
 
 // With slopes that are exact in single precision (multiples of a quarter
 // pixel per row) and everything right of column 0, truncation is rounding
 // down and a sideways move is exact as well.
 TEST(FilledTriangleProperties, MovingSidewaysWithExactSlopesMovesThePicture) {
-  const Triangle triangles[] = {
-      {4, 0, 0, 8, 6, 8},    // slopes -1/2 and 1/4
-      {2, 1, 10, 1, 6, 9},   // flat top, slopes 1/2 and -1/2
-      {1, 0, 9, 4, 3, 8},    // split at (2, 4)
-      {8, 0, 8, 8, 0, 4}};   // split at (8, 4), slopes -2 and 2
+  const Triangle triangles[] = {{4, 0, 0, 8, 6, 8},   // slopes -1/2 and 1/4
+                                {2, 1, 10, 1, 6, 9},  // flat top, slopes 1/2 and -1/2
+                                {1, 0, 9, 4, 3, 8},   // split at (2, 4)
+                                {8, 0, 8, 8, 0, 4}};  // split at (8, 4), slopes -2 and 2
   const int w = 40;
   const int h = 12;
   for (const Triangle& t : triangles) {
