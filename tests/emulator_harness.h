@@ -1,0 +1,243 @@
+// Runs the built emulator as a user meets it: on an X server of its own, in
+// a pseudo-terminal of its own, with its window read back as pixels and its
+// keyboard typed into the terminal. Every wait polls for a condition until
+// a deadline, so a slow machine makes a run slower, not flaky.
+#ifndef TESTS_EMULATOR_HARNESS_H
+#define TESTS_EMULATOR_HARNESS_H
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// Xlib stays out of this header: its macros (None, Bool, Status) and its
+// Font clash with names of the test framework and of the renderer.
+typedef struct _XDisplay Display;
+using XWindow = unsigned long;
+
+using HarnessClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The title the emulator gives its window.
+extern const char kEmulatorTitle[];
+
+// A black and white picture, row by row from the top: 1 is white, 0 black.
+struct PanelPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> white;
+
+  bool operator==(const PanelPicture& other) const {
+    return width == other.width && height == other.height && white == other.white;
+  }
+  bool operator!=(const PanelPicture& other) const { return !(*this == other); }
+
+  // The same picture with black and white swapped.
+  PanelPicture inverted() const;
+};
+
+// The frame a refresh tick draws with `command` on the command line,
+// inverted or as drawn, made by the emulator's own frame code on its
+// global frame buffer.
+PanelPicture expected_frame(const std::string& command, bool inverted);
+
+// How `actual` differs from `expected`: the number of differing pixels,
+// their bounding box and the first few of them; empty when they are equal.
+std::string describe_difference(const PanelPicture& actual, const PanelPicture& expected);
+
+// Writes the picture as a 1-bit grayscale PNG; false if the file could not
+// be written.
+bool write_png(const PanelPicture& picture, const std::string& path);
+
+// A directory for one test's leftovers (logs, pictures of a mismatch). It is
+// removed on destruction unless keep() was called.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& name);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return dir_path; }
+  std::string file(const std::string& name) const { return dir_path + "/" + name; }
+  void keep() { kept = true; }
+
+ private:
+  std::string dir_path;
+  bool kept = false;
+};
+
+// An Xvfb of our own on a display number it picks itself, and one Xlib
+// connection to it. The constructor throws std::runtime_error when the
+// server does not come up; the destructor stops it.
+class XvfbServer {
+ public:
+  explicit XvfbServer(const std::string& log_path);
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  // ":N", for DISPLAY.
+  const std::string& display_name() const { return name; }
+  Display* display() const { return connection; }
+
+ private:
+  pid_t server_pid = -1;
+  std::string name;
+  Display* connection = nullptr;
+};
+
+// The X window of one top-level client with the given title, or 0.
+XWindow find_window_by_title(Display* display, const std::string& title);
+
+// One look at a window: its pixels as the X server holds them.
+struct WindowCapture {
+  bool ok = false;
+  std::string error;  // why the capture failed, when !ok
+  // Pixels neither pure black nor pure white; `picture` then holds the
+  // pure white ones as white and every other pixel as black.
+  int grey_pixels = 0;
+  PanelPicture picture;
+  // The X server answered between these two moments.
+  HarnessClock::time_point requested;
+  HarnessClock::time_point answered;
+};
+
+// Reads the window's whole area. Fails when the window is gone, is not
+// 400 x 300, or holds a pixel that is neither pure black nor pure white.
+WindowCapture capture_window(Display* display, XWindow window);
+
+// The emulator, started from a session of its own on a fresh
+// pseudo-terminal: a small job-control stand-in for a shell leads the
+// session and runs the emulator as its foreground job, as an interactive
+// shell would, so that the suspend key stops it. The stand-in reports every
+// change of the emulator's state (stopped, continued, exited, killed) back
+// to this process. The destructor kills whatever is still running.
+class EmulatorProcess {
+ public:
+  enum class Input { kTerminal, kNull };
+
+  // `input` kNull gives the emulator /dev/null as its standard input; its
+  // standard output and error are the terminal either way.
+  EmulatorProcess(const XvfbServer& server, const ScratchDir& scratch,
+                  Input input = Input::kTerminal);
+  ~EmulatorProcess();
+  EmulatorProcess(const EmulatorProcess&) = delete;
+  EmulatorProcess& operator=(const EmulatorProcess&) = delete;
+
+  pid_t pid() const { return emulator_pid; }
+
+  // The terminal's settings now, and as they were before the emulator ran.
+  termios terminal_settings() const;
+  const termios& settings_before() const { return before; }
+
+  // Writes the bytes to the terminal in one write, as a paste arrives; a key
+  // is a one-byte call.
+  void type(const std::string& bytes);
+
+  // Everything the emulator wrote to the terminal so far.
+  const std::string& output();
+
+  // Waits until the output from byte `from` on holds `text`.
+  testing::AssertionResult wait_for_output(const std::string& text, milliseconds timeout,
+                                           size_t from = 0);
+
+  // Waits until the terminal's settings satisfy `wanted`, described as
+  // `what` in the failure message.
+  template <typename Predicate>
+  testing::AssertionResult wait_for_settings(Predicate wanted, const char* what,
+                                             milliseconds timeout);
+
+  // Waits until the emulator's window exists, is mapped and is 400 x 300.
+  testing::AssertionResult wait_for_window(milliseconds timeout);
+  XWindow window() const { return window_id; }
+
+  // One capture of the window found by wait_for_window.
+  WindowCapture capture();
+
+  // Waits until the window shows one of `frames`; `matched` receives its
+  // index, `seen` the capture that showed it. A look with a grey pixel
+  // fails at once: the panel has only black and white. On a timeout the message
+  // compares the last capture with frames[0] and names the PNG files of
+  // both, written to the scratch directory as `label`-window.png and
+  // `label`-expected.png.
+  testing::AssertionResult wait_for_frame(const std::vector<PanelPicture>& frames,
+                                          const std::string& label, milliseconds timeout,
+                                          size_t* matched = nullptr, WindowCapture* seen = nullptr);
+
+  // Writes both pictures to the scratch directory and says where.
+  std::string save_mismatch(const PanelPicture& actual, const PanelPicture& expected,
+                            const std::string& label) const;
+
+  // Sends the window the request a window manager sends when its close
+  // button is pressed.
+  void request_close();
+
+  // Sends `sig` to the emulator process.
+  void send_signal(int sig);
+
+  // Waits for the emulator's next change of state and puts its wait status
+  // (as waitpid reports it) in `status`.
+  testing::AssertionResult wait_for_state_change(int* status, milliseconds timeout);
+
+  // Waits for changes of state until the emulator has ended, and gives its
+  // final wait status.
+  testing::AssertionResult wait_for_end(int* status, milliseconds timeout);
+
+  bool ended() const { return has_ended; }
+
+  // CPU time the emulator has used so far, user and system, all threads.
+  double cpu_seconds() const;
+
+ private:
+  void drain_output();
+  // Whether the emulator has ended, or a report of its end waits to be
+  // taken; `status` receives that end.
+  bool ended_or_ending(int* status) const;
+  void read_state_changes(int timeout_ms);
+
+  Display* display;
+  std::string scratch_path;
+  int master_fd = -1;
+  int slave_fd = -1;
+  int status_fd = -1;  // the session leader's reports
+  pid_t leader_pid = -1;
+  pid_t emulator_pid = -1;
+  termios before = {};
+  std::string terminal_output;
+  std::vector<int> pending_states;
+  std::string status_bytes;
+  bool has_ended = false;
+  int final_status = 0;
+  XWindow window_id = 0;
+};
+
+// Bytes made readable in a failure message: \r, \n and \xNN escapes.
+std::string printable(const std::string& bytes);
+
+// A wait status as words: "exited with status 0", "killed by signal 2 ...".
+std::string describe_wait_status(int status);
+
+// A readable account of how two terminal settings differ; empty when the
+// flags, control characters and speeds are all equal.
+std::string describe_settings_difference(const termios& actual, const termios& expected);
+
+template <typename Predicate>
+testing::AssertionResult EmulatorProcess::wait_for_settings(Predicate wanted, const char* what,
+                                                            milliseconds timeout) {
+  const auto deadline = HarnessClock::now() + timeout;
+  for (;;) {
+    drain_output();
+    if (wanted(terminal_settings())) return testing::AssertionSuccess();
+    if (HarnessClock::now() >= deadline) {
+      return testing::AssertionFailure() << "the terminal's settings did not become " << what
+                                         << " within " << timeout.count() << " ms";
+    }
+    read_state_changes(10);
+  }
+}
+
+#endif  // TESTS_EMULATOR_HARNESS_H

@@ -1,0 +1,312 @@
+// The built emulator as a user meets it: its window on a real X server,
+// read back pixel by pixel, and keys typed into a real terminal. Each test
+// starts a server and an emulator of its own; one launch serves several
+// checks in a row, since a launch costs about a second.
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/emulator_harness.h"
+
+namespace {
+
+// The window appears once the emulator has made its GL context; a loaded
+// machine may take a while for that, while everything after it is paced by
+// the 500 ms tick.
+constexpr milliseconds kStartTimeout{15000};
+constexpr milliseconds kFrameTimeout{3000};
+constexpr milliseconds kEndTimeout{5000};
+constexpr int kTickMs = 500;
+
+bool editing(const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0; }
+
+double seconds_between(HarnessClock::time_point from, HarnessClock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+class EmulatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    scratch = std::make_unique<ScratchDir>(std::string("emulator_window_test.") +
+                                           info->test_suite_name() + "." + info->name());
+    server = std::make_unique<XvfbServer>(scratch->file("xvfb.log"));
+  }
+
+  void TearDown() override {
+    if (HasFailure() && emulator) {
+      std::ofstream(scratch->file("terminal.txt"), std::ios::binary) << emulator->output();
+    }
+    emulator.reset();
+    server.reset();
+    if (HasFailure()) {
+      scratch->keep();
+      std::cout << "The terminal's output, logs and pictures of this test are in "
+                << scratch->path() << "\n";
+    }
+  }
+
+  // Starts the emulator and waits for its window; on a terminal, also for
+  // the terminal to be taken out of echo and canonical mode.
+  void start_emulator(EmulatorProcess::Input input = EmulatorProcess::Input::kTerminal) {
+    emulator = std::make_unique<EmulatorProcess>(*server, *scratch, input);
+    ASSERT_TRUE(emulator->wait_for_window(kStartTimeout));
+    if (input == EmulatorProcess::Input::kTerminal) {
+      ASSERT_TRUE(
+          emulator->wait_for_settings(editing, "echo and canonical mode off", kFrameTimeout));
+    }
+  }
+
+  // Closes the window as a window manager does, and expects a clean exit
+  // that gives the terminal back as it was.
+  void close_and_expect_clean_exit() {
+    emulator->request_close();
+    int status = 0;
+    ASSERT_TRUE(emulator->wait_for_end(&status, kEndTimeout));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_wait_status(status);
+    EXPECT_EQ(
+        describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()),
+        "");
+  }
+
+  std::unique_ptr<ScratchDir> scratch;
+  std::unique_ptr<XvfbServer> server;
+  std::unique_ptr<EmulatorProcess> emulator;
+};
+
+// Watches the window while it shows `showing`, until it shows `next`.
+// Every look in between must be exactly one of the two. `last_showing`
+// receives the moment the last look at `showing` was asked for, `changed`
+// the look that first showed `next`.
+testing::AssertionResult watch_until_change(EmulatorProcess& emulator, const PanelPicture& showing,
+                                            const PanelPicture& next, const std::string& label,
+                                            milliseconds timeout,
+                                            HarnessClock::time_point* last_showing,
+                                            WindowCapture* changed) {
+  const auto deadline = HarnessClock::now() + timeout;
+  while (HarnessClock::now() < deadline) {
+    WindowCapture look = emulator.capture();
+    if (!look.ok) return testing::AssertionFailure() << label << ": " << look.error;
+    if (look.picture == next) {
+      *changed = look;
+      return testing::AssertionSuccess();
+    }
+    if (look.picture != showing) {
+      return testing::AssertionFailure()
+             << label << ": the window showed a frame that is neither; against the one before: "
+             << describe_difference(look.picture, showing) << "\n"
+             << emulator.save_mismatch(look.picture, showing, label);
+    }
+    *last_showing = look.requested;
+    int ignored = 0;
+    static_cast<void>(emulator.wait_for_state_change(&ignored, milliseconds(10)));
+    if (emulator.ended()) return testing::AssertionFailure() << label << ": the emulator ended";
+  }
+  return testing::AssertionFailure()
+         << label << ": the window did not change within " << timeout.count() << " ms";
+}
+
+using WindowTest = EmulatorTest;
+
+TEST_F(WindowTest, ShowsTheDemoFrameAndFlipsItEveryEighthTick) {
+  const PanelPicture drawn = expected_frame("", false);
+  const PanelPicture inverse = expected_frame("", true);
+  ASSERT_EQ(inverse, drawn.inverted());
+  ASSERT_NE(drawn, expected_frame("x", false)) << "the command line must show in the frame";
+
+  ASSERT_NO_FATAL_FAILURE(start_emulator());
+  EXPECT_EQ(find_window_by_title(server->display(), kEmulatorTitle), emulator->window());
+
+  WindowCapture first;
+  ASSERT_TRUE(emulator->wait_for_frame({drawn}, "first-frame", kFrameTimeout, nullptr, &first));
+  if (const char* png = std::getenv("EMULATOR_WINDOW_PNG")) {
+    EXPECT_TRUE(write_png(first.picture, png)) << png;
+  }
+
+  // Ticks 1 to 7 as drawn, then 8 to 15 as the exact inverse, then as drawn
+  // again from tick 16.
+  HarnessClock::time_point last_drawn;
+  WindowCapture flipped;
+  ASSERT_TRUE(watch_until_change(*emulator, drawn, inverse, "ticks-1-to-7",
+                                 milliseconds(7 * kTickMs) + kFrameTimeout, &last_drawn, &flipped));
+  EXPECT_EQ(flipped.picture, first.picture.inverted());
+  HarnessClock::time_point last_inverted;
+  WindowCapture flipped_back;
+  ASSERT_TRUE(watch_until_change(*emulator, inverse, drawn, "ticks-8-to-15",
+                                 milliseconds(8 * kTickMs) + kFrameTimeout, &last_inverted,
+                                 &flipped_back));
+
+  // Ticks are never early but may each be a little late, so the 8 ticks
+  // shown inverted last at least 4 s, and the 7 ticks before them last 7/8
+  // of the inverted stretch, give or take half a tick. An off-by-one in the
+  // inversion cycle shifts that by a whole tick.
+  const double drawn_stretch = seconds_between(first.answered, flipped.answered);
+  const double inverted_stretch = seconds_between(flipped.answered, flipped_back.answered);
+  EXPECT_GE(inverted_stretch, 8 * kTickMs / 1000.0 - 0.1);
+  EXPECT_NEAR(drawn_stretch, inverted_stretch * 7 / 8, inverted_stretch / 16)
+      << "the display flipped after " << drawn_stretch << " s as drawn and " << inverted_stretch
+      << " s inverted";
+}
+
+// Keys typed into the terminal build the command line without echo, and
+// Enter prints it.
+struct TypingCase {
+  const char* name;
+  const char* keys;  // typed one at a time
+  const char* printed;
+};
+
+using TypingTest = EmulatorTest;
+
+TEST_F(TypingTest, EditsTheLineWithoutEchoAndShowsAPasteAtOnce) {
+  const TypingCase cases[] = {
+      {"delete key and carriage return",
+       "abc\x7f"
+       "d\r",
+       "Command entered: abd\r\n"},
+      {"backspace key and line feed",
+       "abc\x08"
+       "d\n",
+       "Command entered: abd\r\n"},
+  };
+  ASSERT_NO_FATAL_FAILURE(start_emulator());
+  ASSERT_TRUE(emulator->wait_for_frame({expected_frame("", false), expected_frame("", true)},
+                                       "before-typing", kFrameTimeout));
+
+  for (const TypingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t start = emulator->output().size();
+    for (const char* key = c.keys; *key != 0; ++key) emulator->type(std::string(1, *key));
+    ASSERT_TRUE(emulator->wait_for_output(c.printed, kFrameTimeout, start));
+    const std::string since = emulator->output().substr(start);
+    EXPECT_EQ(since.find("Command entered:"), since.find(c.printed)) << printable(since);
+    // An echo would put the letters on the terminal before the printed line.
+    const std::string before_line = since.substr(0, since.find("Command entered:"));
+    EXPECT_TRUE(before_line.find("ab") == std::string::npos)
+        << "the typed keys were echoed: \"" << printable(since) << "\"";
+  }
+
+  // A paste arrives as one write; every byte of it must reach the line
+  // without waiting for another key.
+  const std::vector<PanelPicture> pasted = {expected_frame("xyz", false),
+                                            expected_frame("xyz", true)};
+  emulator->type("xyz");
+  EXPECT_TRUE(emulator->wait_for_frame(pasted, "paste", milliseconds(4 * kTickMs)));
+  if (const char* png = std::getenv("EMULATOR_PASTE_PNG")) {
+    const WindowCapture look = emulator->capture();
+    EXPECT_TRUE(look.ok && write_png(look.picture, png)) << png;
+  }
+
+  // Enter prints the pasted line and empties the line in the window too.
+  const size_t before_enter = emulator->output().size();
+  emulator->type("\r");
+  EXPECT_TRUE(emulator->wait_for_output("Command entered: xyz\r\n", kFrameTimeout, before_enter));
+  EXPECT_TRUE(emulator->wait_for_frame({expected_frame("", false), expected_frame("", true)},
+                                       "emptied", milliseconds(4 * kTickMs)));
+}
+
+using CloseTest = EmulatorTest;
+
+TEST_F(CloseTest, ClosingTheWindowExitsWithZeroAndGivesTheTerminalBack) {
+  ASSERT_NO_FATAL_FAILURE(start_emulator());
+  ASSERT_TRUE(editing(emulator->terminal_settings()));
+  ASSERT_NO_FATAL_FAILURE(close_and_expect_clean_exit());
+  const termios after = emulator->terminal_settings();
+  EXPECT_NE(after.c_lflag & ECHO, 0u);
+  EXPECT_NE(after.c_lflag & ICANON, 0u);
+}
+
+// The ways a user or the system ends the emulator by a signal; each must
+// give the terminal back before the process dies of that signal.
+struct EndingSignalCase {
+  const char* name;
+  const char* key;  // typed into the terminal; nullptr to send `sig` with kill()
+  int sig;
+};
+
+void PrintTo(const EndingSignalCase& c, std::ostream* os) { *os << c.name; }
+
+class EndingSignalTest : public EmulatorTest,
+                         public testing::WithParamInterface<EndingSignalCase> {};
+
+TEST_P(EndingSignalTest, RestoresTheTerminalAndDiesOfTheSignal) {
+  const EndingSignalCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start_emulator());
+  if (c.key != nullptr) {
+    emulator->type(c.key);
+  } else {
+    emulator->send_signal(c.sig);
+  }
+  int status = 0;
+  ASSERT_TRUE(emulator->wait_for_end(&status, kEndTimeout));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << describe_wait_status(status);
+  EXPECT_EQ(
+      describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
+                         testing::Values(EndingSignalCase{"InterruptKey", "\x03", SIGINT},
+                                         EndingSignalCase{"Terminate", nullptr, SIGTERM},
+                                         EndingSignalCase{"HangUp", nullptr, SIGHUP}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+using SuspendTest = EmulatorTest;
+
+TEST_F(SuspendTest, SuspendKeyGivesTheTerminalBackUntilContinued) {
+  ASSERT_NO_FATAL_FAILURE(start_emulator());
+
+  emulator->type("\x1a");
+  int status = 0;
+  ASSERT_TRUE(emulator->wait_for_state_change(&status, kEndTimeout));
+  ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << describe_wait_status(status);
+  EXPECT_EQ(
+      describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()), "");
+
+  emulator->send_signal(SIGCONT);
+  ASSERT_TRUE(emulator->wait_for_state_change(&status, kEndTimeout));
+  ASSERT_TRUE(WIFCONTINUED(status)) << describe_wait_status(status);
+  ASSERT_TRUE(
+      emulator->wait_for_settings(editing, "echo and canonical mode off again", kFrameTimeout));
+
+  // Back at work: keys still reach the line, and the window still refreshes.
+  emulator->type("k");
+  emulator->type("\r");
+  EXPECT_TRUE(emulator->wait_for_output("Command entered: k\r\n", kFrameTimeout));
+  EXPECT_TRUE(emulator->wait_for_frame({expected_frame("", false), expected_frame("", true)},
+                                       "after-continue", kFrameTimeout));
+  ASSERT_NO_FATAL_FAILURE(close_and_expect_clean_exit());
+}
+
+using NotATerminalTest = EmulatorTest;
+
+TEST_F(NotATerminalTest, RunsCalmlyAtEndOfInputAndLeavesTheTerminalAlone) {
+  ASSERT_NO_FATAL_FAILURE(start_emulator(EmulatorProcess::Input::kNull));
+  ASSERT_TRUE(emulator->wait_for_frame({expected_frame("", false)}, "first-frame", kFrameTimeout));
+
+  // Standard input is at its end from the start. A loop that kept reading
+  // it would use a whole core; the paced loop leaves most of it idle.
+  const double cpu_before = emulator->cpu_seconds();
+  const auto wall_before = HarnessClock::now();
+  int status = 0;
+  EXPECT_FALSE(emulator->wait_for_state_change(&status, milliseconds(2000)))
+      << "the emulator should keep running";
+  const double cpu_share =
+      (emulator->cpu_seconds() - cpu_before) / seconds_between(wall_before, HarnessClock::now());
+  EXPECT_LT(cpu_share, 0.6) << "the emulator used " << cpu_share * 100
+                            << "% of a core with nothing to read";
+
+  // Its output is a terminal, but not its input: the settings stay as they
+  // were all along.
+  EXPECT_EQ(
+      describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()), "");
+  ASSERT_NO_FATAL_FAILURE(close_and_expect_clean_exit());
+}
+
+}  // namespace
