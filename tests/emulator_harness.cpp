@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +30,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #undef Font
+
+#ifndef EMULATOR_PATH
+#error "EMULATOR_PATH, the built emulator's path, is set by the build"
+#endif
 
 extern char** environ;
 
@@ -794,9 +800,23 @@ testing::AssertionResult EmulatorProcess::wait_for_frame(const std::vector<Panel
   failure << label << ": the window did not show the expected frame within " << timeout.count()
           << " ms; ";
   if (!last.ok) return failure << "the last look failed: " << last.error;
-  return failure << "the last look differs: " << describe_difference(last.picture, frames[0])
+  // Against the nearest of the acceptable frames, which is the one the
+  // reader wants to see the difference to.
+  size_t nearest = 0;
+  size_t fewest = SIZE_MAX;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    size_t count = 0;
+    for (size_t p = 0; p < last.picture.white.size() && p < frames[i].white.size(); ++p) {
+      count += last.picture.white[p] != frames[i].white[p] ? 1 : 0;
+    }
+    if (count < fewest) {
+      fewest = count;
+      nearest = i;
+    }
+  }
+  return failure << "the last look differs: " << describe_difference(last.picture, frames[nearest])
                  << "\n"
-                 << save_mismatch(last.picture, frames[0], label);
+                 << save_mismatch(last.picture, frames[nearest], label);
 }
 
 void EmulatorProcess::request_close() {

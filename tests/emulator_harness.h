@@ -115,7 +115,8 @@ WindowCapture capture_window(Display* display, XWindow window);
 // session and runs the emulator as its foreground job, as an interactive
 // shell would, so that the suspend key stops it. The stand-in reports every
 // change of the emulator's state (stopped, continued, exited, killed) back
-// to this process. The destructor kills whatever is still running.
+// to this process. The destructor kills whatever is still running. The
+// program is the one the build names in the compile definition EMULATOR_PATH.
 class EmulatorProcess {
  public:
   enum class Input { kTerminal, kNull };
@@ -160,10 +161,10 @@ class EmulatorProcess {
 
   // Waits until the window shows one of `frames`; `matched` receives its
   // index, `seen` the capture that showed it. A look with a grey pixel
-  // fails at once: the panel has only black and white. On a timeout the message
-  // compares the last capture with frames[0] and names the PNG files of
-  // both, written to the scratch directory as `label`-window.png and
-  // `label`-expected.png.
+  // fails at once: the panel has only black and white. On a timeout the
+  // message compares the last capture with the nearest of `frames` and
+  // names the PNG files of both, written to the scratch directory as
+  // `label`-window.png and `label`-expected.png.
   testing::AssertionResult wait_for_frame(const std::vector<PanelPicture>& frames,
                                           const std::string& label, milliseconds timeout,
                                           size_t* matched = nullptr, WindowCapture* seen = nullptr);

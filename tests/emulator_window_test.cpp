@@ -24,6 +24,9 @@ constexpr milliseconds kStartTimeout{15000};
 constexpr milliseconds kFrameTimeout{3000};
 constexpr milliseconds kEndTimeout{5000};
 constexpr int kTickMs = 500;
+// Bytes reach the line within a pass or two of the loop, so what was typed
+// shows at the next tick, at worst the one after.
+constexpr milliseconds kNextTicksTimeout{5 * kTickMs / 2};
 
 bool editing(const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0; }
 
@@ -198,7 +201,7 @@ TEST_F(TypingTest, EditsTheLineWithoutEchoAndShowsAPasteAtOnce) {
   const std::vector<PanelPicture> pasted = {expected_frame("xyz", false),
                                             expected_frame("xyz", true)};
   emulator->type("xyz");
-  EXPECT_TRUE(emulator->wait_for_frame(pasted, "paste", milliseconds(4 * kTickMs)));
+  EXPECT_TRUE(emulator->wait_for_frame(pasted, "paste", kNextTicksTimeout));
   if (const char* png = std::getenv("EMULATOR_PASTE_PNG")) {
     const WindowCapture look = emulator->capture();
     EXPECT_TRUE(look.ok && write_png(look.picture, png)) << png;
@@ -209,7 +212,7 @@ TEST_F(TypingTest, EditsTheLineWithoutEchoAndShowsAPasteAtOnce) {
   emulator->type("\r");
   EXPECT_TRUE(emulator->wait_for_output("Command entered: xyz\r\n", kFrameTimeout, before_enter));
   EXPECT_TRUE(emulator->wait_for_frame({expected_frame("", false), expected_frame("", true)},
-                                       "emptied", milliseconds(4 * kTickMs)));
+                                       "emptied", kNextTicksTimeout));
 }
 
 using CloseTest = EmulatorTest;
