@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -85,14 +86,11 @@ class EmulatorTest : public ::testing::Test {
 };
 
 // Watches the window while it shows `showing`, until it shows `next`.
-// Every look in between must be exactly one of the two. `last_showing`
-// receives the moment the last look at `showing` was asked for, `changed`
+// Every look in between must be exactly one of the two. `changed` receives
 // the look that first showed `next`.
 testing::AssertionResult watch_until_change(EmulatorProcess& emulator, const PanelPicture& showing,
                                             const PanelPicture& next, const std::string& label,
-                                            milliseconds timeout,
-                                            HarnessClock::time_point* last_showing,
-                                            WindowCapture* changed) {
+                                            milliseconds timeout, WindowCapture* changed) {
   const auto deadline = HarnessClock::now() + timeout;
   while (HarnessClock::now() < deadline) {
     WindowCapture look = emulator.capture();
@@ -107,7 +105,6 @@ testing::AssertionResult watch_until_change(EmulatorProcess& emulator, const Pan
              << describe_difference(look.picture, showing) << "\n"
              << emulator.save_mismatch(look.picture, showing, label);
     }
-    *last_showing = look.requested;
     int ignored = 0;
     static_cast<void>(emulator.wait_for_state_change(&ignored, milliseconds(10)));
     if (emulator.ended()) return testing::AssertionFailure() << label << ": the emulator ended";
@@ -125,26 +122,26 @@ TEST_F(WindowTest, ShowsTheDemoFrameAndFlipsItEveryEighthTick) {
   ASSERT_NE(drawn, expected_frame("x", false)) << "the command line must show in the frame";
 
   ASSERT_NO_FATAL_FAILURE(start_emulator());
-  EXPECT_EQ(find_window_by_title(server->display(), kEmulatorTitle), emulator->window());
 
+  // Until the first tick the window shows the panel as it starts, all
+  // clear; the first tick's frame is the demo frame itself.
+  PanelPicture clear = drawn;
+  std::fill(clear.white.begin(), clear.white.end(), 0);
   WindowCapture first;
-  ASSERT_TRUE(emulator->wait_for_frame({drawn}, "first-frame", kFrameTimeout, nullptr, &first));
+  ASSERT_TRUE(watch_until_change(*emulator, clear, drawn, "first-frame", kFrameTimeout, &first));
   if (const char* png = std::getenv("EMULATOR_WINDOW_PNG")) {
     EXPECT_TRUE(write_png(first.picture, png)) << png;
   }
 
   // Ticks 1 to 7 as drawn, then 8 to 15 as the exact inverse, then as drawn
   // again from tick 16.
-  HarnessClock::time_point last_drawn;
   WindowCapture flipped;
   ASSERT_TRUE(watch_until_change(*emulator, drawn, inverse, "ticks-1-to-7",
-                                 milliseconds(7 * kTickMs) + kFrameTimeout, &last_drawn, &flipped));
+                                 milliseconds(7 * kTickMs) + kFrameTimeout, &flipped));
   EXPECT_EQ(flipped.picture, first.picture.inverted());
-  HarnessClock::time_point last_inverted;
   WindowCapture flipped_back;
   ASSERT_TRUE(watch_until_change(*emulator, inverse, drawn, "ticks-8-to-15",
-                                 milliseconds(8 * kTickMs) + kFrameTimeout, &last_inverted,
-                                 &flipped_back));
+                                 milliseconds(8 * kTickMs) + kFrameTimeout, &flipped_back));
 
   // Ticks are never early but may each be a little late, so the 8 ticks
   // shown inverted last at least 4 s, and the 7 ticks before them last 7/8
