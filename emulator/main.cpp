@@ -2,7 +2,6 @@
 // refreshed every 500 ms, with the terminal it was started from as its
 // keyboard.
 #include <SFML/Graphics.hpp>
-
 #include <vector>
 
 #include "emulator/frame.h"

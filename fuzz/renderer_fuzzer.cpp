@@ -37,7 +37,9 @@ constexpr int kMaxCalls = 12;
 // A frame buffer in the middle of a guarded allocation.
 struct GuardedFrame {
   GuardedFrame(int w, int h)
-      : width(w), height(h), bytes((w * h + 7) / 8),
+      : width(w),
+        height(h),
+        bytes((w * h + 7) / 8),
         storage(static_cast<std::size_t>(kGuardBytes * 2 + bytes), kGuard) {}
 
   unsigned char* data() { return storage.data() + kGuardBytes; }
@@ -89,49 +91,111 @@ void apply(LowLevelRenderer& r, const Call& c, const unsigned char* bitmap, int 
            int bitmap_h) {
   const int* a = c.a;
   switch (c.op) {
-    case 0: r.set_pixel(a[0], a[1], c.color); break;
-    case 1: r.draw_line(a[0], a[1], a[2], a[3], c.color); break;
-    case 2: r.draw_rectangle(a[0], a[1], a[2], a[3], c.color); break;
-    case 3: r.draw_filled_rectangle(a[0], a[1], a[2], a[3], c.color); break;
-    case 4: r.draw_rounded_rectangle(a[0], a[1], a[2], a[3], a[4], c.color); break;
-    case 5: r.draw_corner_arc(a[0], a[1], a[2], a[3] % 6 - 1, c.color); break;
-    case 6: r.draw_triangle(a[0], a[1], a[2], a[3], a[4], a[5], c.color); break;
-    case 7: r.draw_filled_triangle(a[0], a[1], a[2], a[3], a[4], a[5], c.color); break;
-    case 8: r.draw_polygon(c.points, c.color); break;
-    case 9: r.draw_filled_polygon(c.points, c.color); break;
-    case 10: r.draw_circle(a[0], a[1], a[2], c.color); break;
-    case 11: r.draw_filled_circle(a[0], a[1], a[2], c.color); break;
-    case 12: r.draw_ellipse(a[0], a[1], a[2], a[3], c.color); break;
-    case 13: r.draw_filled_ellipse(a[0], a[1], a[2], a[3], c.color); break;
-    case 14: r.draw_arc(a[0], a[1], a[2], a[3] * 997, a[4] * 1009, c.color); break;
-    case 15: r.draw_bitmap(bitmap, a[0], a[1], bitmap_w, bitmap_h, c.color); break;
-    case 16: r.draw_char_vcol(a[0], a[1], c.text.empty() ? 'A' : c.text[0]); break;
-    case 17: r.draw_string(a[0], a[1], c.text, a[2] % 12); break;
+    case 0:
+      r.set_pixel(a[0], a[1], c.color);
+      break;
+    case 1:
+      r.draw_line(a[0], a[1], a[2], a[3], c.color);
+      break;
+    case 2:
+      r.draw_rectangle(a[0], a[1], a[2], a[3], c.color);
+      break;
+    case 3:
+      r.draw_filled_rectangle(a[0], a[1], a[2], a[3], c.color);
+      break;
+    case 4:
+      r.draw_rounded_rectangle(a[0], a[1], a[2], a[3], a[4], c.color);
+      break;
+    case 5:
+      r.draw_corner_arc(a[0], a[1], a[2], a[3] % 6 - 1, c.color);
+      break;
+    case 6:
+      r.draw_triangle(a[0], a[1], a[2], a[3], a[4], a[5], c.color);
+      break;
+    case 7:
+      r.draw_filled_triangle(a[0], a[1], a[2], a[3], a[4], a[5], c.color);
+      break;
+    case 8:
+      r.draw_polygon(c.points, c.color);
+      break;
+    case 9:
+      r.draw_filled_polygon(c.points, c.color);
+      break;
+    case 10:
+      r.draw_circle(a[0], a[1], a[2], c.color);
+      break;
+    case 11:
+      r.draw_filled_circle(a[0], a[1], a[2], c.color);
+      break;
+    case 12:
+      r.draw_ellipse(a[0], a[1], a[2], a[3], c.color);
+      break;
+    case 13:
+      r.draw_filled_ellipse(a[0], a[1], a[2], a[3], c.color);
+      break;
+    case 14:
+      r.draw_arc(a[0], a[1], a[2], a[3] * 997, a[4] * 1009, c.color);
+      break;
+    case 15:
+      r.draw_bitmap(bitmap, a[0], a[1], bitmap_w, bitmap_h, c.color);
+      break;
+    case 16:
+      r.draw_char_vcol(a[0], a[1], c.text.empty() ? 'A' : c.text[0]);
+      break;
+    case 17:
+      r.draw_string(a[0], a[1], c.text, a[2] % 12);
+      break;
     case 18:
       r.draw_char_scaled(a[0], a[1], c.text.empty() ? 'A' : c.text[0], a[2] % 6 + 2);
       break;
-    case 19: r.draw_string_scaled(a[0], a[1], c.text.c_str(), a[2] % 6 + 2, a[3] % 12); break;
-    case 20: r.fill_bottom_flat_triangle(a[0], a[1], a[2], a[1] + 1 + (a[3] & 63), a[4],
-                                         a[1] + 1 + (a[3] & 63), c.color);
+    case 19:
+      r.draw_string_scaled(a[0], a[1], c.text.c_str(), a[2] % 6 + 2, a[3] % 12);
       break;
-    case 21: r.fill_top_flat_triangle(a[0], a[1], a[2], a[1], a[4], a[1] + 1 + (a[3] & 63),
-                                      c.color);
+    case 20:
+      r.fill_bottom_flat_triangle(a[0], a[1], a[2], a[1] + 1 + (a[3] & 63), a[4],
+                                  a[1] + 1 + (a[3] & 63), c.color);
       break;
-    case 22: r.set_text_color(c.color); break;
-    case 23: r.clear_buffer(); break;
-    case 24: r.invert_buffer(); break;
-    case 25: r.set_font(nullptr); break;
-    case 26: r.draw_arc(a[0], a[1], a[2], a[3], a[4], c.color); break;
-    default: break;
+    case 21:
+      r.fill_top_flat_triangle(a[0], a[1], a[2], a[1], a[4], a[1] + 1 + (a[3] & 63), c.color);
+      break;
+    case 22:
+      r.set_text_color(c.color);
+      break;
+    case 23:
+      r.clear_buffer();
+      break;
+    case 24:
+      r.invert_buffer();
+      break;
+    case 25:
+      r.set_font(nullptr);
+      break;
+    case 26:
+      r.draw_arc(a[0], a[1], a[2], a[3], a[4], c.color);
+      break;
+    default:
+      break;
   }
 }
 
 // Whether the call draws, and if so in which color.
 bool draws(const Call& c, bool text_color, bool& color) {
   switch (c.op) {
-    case 15: case 16: case 17: case 18: case 19: color = text_color; return true;
-    case 22: case 23: case 24: case 25: return false;
-    default: color = c.color; return true;
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+      color = text_color;
+      return true;
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+      return false;
+    default:
+      color = c.color;
+      return true;
   }
 }
 
@@ -194,10 +258,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (clip_on) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        admitted[static_cast<std::size_t>(y) * w + x] = x >= cx && x < cx + cw && y >= cy && y < cy + ch;
+        admitted[static_cast<std::size_t>(y) * w + x] =
+            x >= cx && x < cx + cw && y >= cy && y < cy + ch;
   }
   const int pixels = w * h;
-  const unsigned char spare_mask = pixels % 8 == 0 ? 0 : static_cast<unsigned char>(0xFF >> (pixels % 8));
+  const unsigned char spare_mask =
+      pixels % 8 == 0 ? 0 : static_cast<unsigned char>(0xFF >> (pixels % 8));
 
   std::vector<unsigned char> before;
   for (int op = 0; op < kMaxCalls && in.remaining_bytes() > 0; ++op) {
@@ -224,17 +290,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < clipped.bytes; ++i) {
       const unsigned char now = clipped.data()[i];
       if (color ? (now & before[i]) != before[i] : (now | before[i]) != before[i]) {
-        fault(color ? "drawing in color true cleared a bit" : "drawing in color false set a bit", op);
+        fault(color ? "drawing in color true cleared a bit" : "drawing in color false set a bit",
+              op);
       }
     }
-    if (clipped.bytes > 0 && ((clipped.data()[clipped.bytes - 1] ^ before.back()) & spare_mask) != 0) {
+    if (clipped.bytes > 0 &&
+        ((clipped.data()[clipped.bytes - 1] ^ before.back()) & spare_mask) != 0) {
       fault("a drawing touched the spare bits", op);
     }
     for (int i = 0; i < pixels; ++i) {
       const unsigned char bit = static_cast<unsigned char>(0x80 >> (i % 8));
       const bool got = (clipped.data()[i / 8] & bit) != 0;
       const bool expect = admitted[static_cast<std::size_t>(i)] ? (plain.data()[i / 8] & bit) != 0
-                                                              : (before[i / 8] & bit) != 0;
+                                                                : (before[i / 8] & bit) != 0;
       if (got != expect) fault("the clipped drawing differs from the masked unclipped one", op);
     }
   }

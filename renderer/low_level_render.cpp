@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "fonts/font_data.h"
 
@@ -45,6 +46,29 @@ int min_int(int a, int b) { return a < b ? a : b; }
 int glyph_index(signed char code) {
   if (code < 32) return -1;
   return code - 32;
+}
+
+// One step of the octant walk shared by the circle and the arc: the eight
+// mirrored offsets of (x, y), in a fixed order.
+struct Octants {
+  int ox[8];
+  int oy[8];
+};
+
+Octants mirror_eight(int x, int y) {
+  return Octants{{x, y, -y, -x, -x, -y, y, x}, {y, x, x, y, -y, -x, -x, -y}};
+}
+
+// Advances the midpoint walk (x from r down, y from 0 up) by one step.
+void step_circle_walk(int& x, int& y, int& err) {
+  if (err <= 0) {
+    y += 1;
+    err += 2 * y + 1;
+  }
+  if (err > 0) {
+    x -= 1;
+    err -= 2 * x + 1;
+  }
 }
 
 }  // namespace
@@ -178,32 +202,19 @@ void LowLevelRenderer::draw_rounded_rectangle(int x, int y, int w, int h, int r,
 }
 
 void LowLevelRenderer::draw_corner_arc(int cx, int cy, int r, int quadrant, bool color) {
-  // The x and y offsets' signs of each quadrant, with y growing downwards.
-  int sx = 0;
-  int sy = 0;
-  switch (quadrant) {
-    case 0: sx = 1; sy = 1; break;
-    case 1: sx = 1; sy = -1; break;
-    case 2: sx = -1; sy = -1; break;
-    case 3: sx = -1; sy = 1; break;
-    default: break;
-  }
+  // The signs of the x and y offsets of each quadrant, y growing downwards.
+  // Any other quadrant would walk the arc and plot nothing.
+  static const int kSigns[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+  if (quadrant < 0 || quadrant > 3) return;
+  const int sx = kSigns[quadrant][0];
+  const int sy = kSigns[quadrant][1];
   int x = r;
   int y = 0;
   int err = 0;
   while (x >= y) {
-    if (sx != 0) {
-      set_pixel(cx + sx * x, cy + sy * y, color);
-      set_pixel(cx + sx * y, cy + sy * x, color);
-    }
-    if (err <= 0) {
-      y += 1;
-      err += 2 * y + 1;
-    }
-    if (err > 0) {
-      x -= 1;
-      err -= 2 * x + 1;
-    }
+    set_pixel(cx + sx * x, cy + sy * y, color);
+    set_pixel(cx + sx * y, cy + sy * x, color);
+    step_circle_walk(x, y, err);
   }
 }
 
@@ -220,16 +231,16 @@ void LowLevelRenderer::draw_filled_triangle(int x0, int y0, int x1, int y1, int 
   // Only a strictly greater y exchanges, so vertices on one row keep the
   // order they were given in; the one-row case draws the first of them.
   if (y0 > y1) {
-    int t = x0; x0 = x1; x1 = t;
-    t = y0; y0 = y1; y1 = t;
+    std::swap(x0, x1);
+    std::swap(y0, y1);
   }
   if (y0 > y2) {
-    int t = x0; x0 = x2; x2 = t;
-    t = y0; y0 = y2; y2 = t;
+    std::swap(x0, x2);
+    std::swap(y0, y2);
   }
   if (y1 > y2) {
-    int t = x1; x1 = x2; x2 = t;
-    t = y1; y1 = y2; y2 = t;
+    std::swap(x1, x2);
+    std::swap(y1, y2);
   }
   if (y1 == y2) {
     fill_bottom_flat_triangle(x0, y0, x1, y1, x2, y2, color);
@@ -299,33 +310,6 @@ void LowLevelRenderer::draw_filled_polygon(const PointList& points, bool color) 
 
 // ---- Circles, ellipses and arcs ----------------------------------------
 
-namespace {
-
-// One step of the octant walk shared by the circle and the arc: the eight
-// mirrored offsets of (x, y), in a fixed order.
-struct Octants {
-  int ox[8];
-  int oy[8];
-};
-
-Octants mirror_eight(int x, int y) {
-  return Octants{{x, y, -y, -x, -x, -y, y, x}, {y, x, x, y, -y, -x, -x, -y}};
-}
-
-// Advances the midpoint walk (x from r down, y from 0 up) by one step.
-void step_circle_walk(int& x, int& y, int& err) {
-  if (err <= 0) {
-    y += 1;
-    err += 2 * y + 1;
-  }
-  if (err > 0) {
-    x -= 1;
-    err -= 2 * x + 1;
-  }
-}
-
-}  // namespace
-
 void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
   int x = r;
   int y = 0;
@@ -358,14 +342,19 @@ void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) 
   const long long rx2 = rx * rx;
   const long long ry2 = ry * ry;
 
-  int x = 0;
-  int y = ry;
-  long long e = 2 * ry2 + rx2 * (1 - 2 * static_cast<long long>(ry));
-  while (ry2 * x <= rx2 * y) {
+  // The four mirrored pixels of the quadrant point (x, y).
+  auto plot_four = [&](int x, int y) {
     set_pixel(cx + x, cy + y, color);
     set_pixel(cx - x, cy + y, color);
     set_pixel(cx + x, cy - y, color);
     set_pixel(cx - x, cy - y, color);
+  };
+
+  int x = 0;
+  int y = ry;
+  long long e = 2 * ry2 + rx2 * (1 - 2 * static_cast<long long>(ry));
+  while (ry2 * x <= rx2 * y) {
+    plot_four(x, y);
     if (e >= 0) {
       e += 4 * rx2 * (1 - static_cast<long long>(y));
       y -= 1;
@@ -378,10 +367,7 @@ void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) 
   y = 0;
   e = 2 * rx2 + ry2 * (1 - 2 * static_cast<long long>(rx));
   while (rx2 * y <= ry2 * x) {
-    set_pixel(cx + x, cy + y, color);
-    set_pixel(cx - x, cy + y, color);
-    set_pixel(cx + x, cy - y, color);
-    set_pixel(cx - x, cy - y, color);
+    plot_four(x, y);
     if (e >= 0) {
       e += 4 * ry2 * (1 - static_cast<long long>(x));
       x -= 1;
@@ -411,8 +397,7 @@ void LowLevelRenderer::draw_filled_ellipse(int cx, int cy, int rx, int ry, bool 
   }
 }
 
-void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_angle,
-                                bool color) {
+void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_angle, bool color) {
   const double pi = 3.141592653589793;
   const double full_turn = 6.283185307179586;
   int a0 = start_angle % 360;
@@ -473,9 +458,7 @@ void LowLevelRenderer::draw_bitmap(const unsigned char* bitmap, int x, int y, in
   }
 }
 
-void LowLevelRenderer::draw_char_vcol(int x, int y, char ch) {
-  draw_char_scaled(x, y, ch, 1);
-}
+void LowLevelRenderer::draw_char_vcol(int x, int y, char ch) { draw_char_scaled(x, y, ch, 1); }
 
 void LowLevelRenderer::draw_string(int x, int y, const std::string& text, int spacing) {
   if (font == nullptr) return;

@@ -36,7 +36,10 @@
 class Font {
  public:
   constexpr Font(const unsigned char* glyphs, int glyph_count, int glyph_width, int glyph_height)
-      : data(glyphs), num_chars(glyph_count), bytes_per_char(glyph_width), char_height(glyph_height) {}
+      : data(glyphs),
+        num_chars(glyph_count),
+        bytes_per_char(glyph_width),
+        char_height(glyph_height) {}
 
   // First column byte of glyph `index`, or null when index is outside
   // 0 to num_chars - 1. A character code c is glyph c - 32.

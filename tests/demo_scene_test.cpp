@@ -1,6 +1,8 @@
 // The demo frame: the embedded picture keeps clear of the text, and the
 // scene is exactly its title, its command line and the picture's dark
 // shapes.
+#include "emulator/demo_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "assets/girl_at_desk.h"
-#include "emulator/demo_scene.h"
 #include "emulator/frame.h"
 #include "emulator/terminal.h"
 

@@ -84,7 +84,8 @@ class Glyphs {
     std::vector<std::pair<int, int>> todo;
     for (int c = 0; c < width; ++c)
       for (int r = 0; r < 8; ++r)
-        if ((c == 0 || r == 0 || c == width - 1 || r == 7) && !ink(code, c, r)) todo.push_back({c, r});
+        if ((c == 0 || r == 0 || c == width - 1 || r == 7) && !ink(code, c, r))
+          todo.push_back({c, r});
     while (!todo.empty()) {
       const auto [c, r] = todo.back();
       todo.pop_back();
@@ -204,8 +205,8 @@ Rule rows_of(const std::string& chars, int lo, int hi, bool each_reaches_both = 
       }
     }
     if (lowest_row(together) != lo || highest_row(together) != hi) {
-      faults.push_back("together, " + chars + " should reach rows " + std::to_string(lo) +
-                       " and " + std::to_string(hi));
+      faults.push_back("together, " + chars + " should reach rows " + std::to_string(lo) + " and " +
+                       std::to_string(hi));
     }
   }};
 }
@@ -279,8 +280,8 @@ Rule capital_widths(std::set<int> widths, int percent) {
       }
     }
     if (fitting * 100 < percent * 26) {
-      faults.push_back("only " + std::to_string(fitting) + " capitals have the stated width; not: " +
-                       others);
+      faults.push_back("only " + std::to_string(fitting) +
+                       " capitals have the stated width; not: " + others);
     }
   }};
 }
@@ -289,7 +290,8 @@ Rule ink_width_of(const std::string& chars, int w) {
   return {[=](const Glyphs& g, Faults& faults) {
     for (int code : codes_of(chars)) {
       if (g.ink_width(code) != w) {
-        faults.push_back(name_of(code) + " should be " + std::to_string(w) + " wide:\n" + g.art(code));
+        faults.push_back(name_of(code) + " should be " + std::to_string(w) + " wide:\n" +
+                         g.art(code));
       }
     }
   }};
@@ -297,7 +299,9 @@ Rule ink_width_of(const std::string& chars, int w) {
 
 // Lower case repeats the capitals but for `drawn`, which differ from them.
 Rule lower_repeats_capitals(std::string drawn = "") {
-  auto is_drawn = [drawn](int code) { return drawn.find(static_cast<char>(code)) != std::string::npos; };
+  auto is_drawn = [drawn](int code) {
+    return drawn.find(static_cast<char>(code)) != std::string::npos;
+  };
   Rule rule;
   rule.check = [=](const Glyphs& g, Faults& faults) {
     for (int code = 'a'; code <= 'z'; ++code) {
@@ -329,7 +333,8 @@ Rule true_lower_case() {
 Rule descenders(int row = -1) {
   return {[=](const Glyphs& g, Faults& faults) {
     int caps_bottom = 0;
-    for (int code : codes_of(kCapitals)) caps_bottom = std::max(caps_bottom, highest_row(g.rows(code)));
+    for (int code : codes_of(kCapitals))
+      caps_bottom = std::max(caps_bottom, highest_row(g.rows(code)));
     int deepest = 0;
     for (int code : codes_of(kDescenders)) {
       const int bottom = highest_row(g.rows(code));
@@ -387,8 +392,8 @@ Rule sample(char ch, std::vector<unsigned char> expected) {
   return {[=](const Glyphs& g, Faults& faults) {
     const unsigned char* bytes = g.bytes(static_cast<unsigned char>(ch));
     if (std::vector<unsigned char>(bytes, bytes + g.width) != expected) {
-      faults.push_back(name_of(static_cast<unsigned char>(ch)) + " differs from its sample bytes:\n" +
-                       g.art(static_cast<unsigned char>(ch)));
+      faults.push_back(name_of(static_cast<unsigned char>(ch)) +
+                       " differs from its sample bytes:\n" + g.art(static_cast<unsigned char>(ch)));
     }
   }};
 }
@@ -425,7 +430,8 @@ Rule capital_blocks(int w, int h, int percent, int row_lo = 0, int row_hi = 7) {
 Rule thin_capitals() {
   return {[](const Glyphs& g, Faults& faults) {
     for (int code : codes_of(kCapitals)) {
-      if (g.has_block(code, 2, 2)) faults.push_back(name_of(code) + " has a heavy stroke:\n" + g.art(code));
+      if (g.has_block(code, 2, 2))
+        faults.push_back(name_of(code) + " has a heavy stroke:\n" + g.art(code));
     }
   }};
 }
@@ -441,12 +447,13 @@ Rule lower_drops_a_row() {
         for (int c = 0; c < g.width && match; ++c) {
           const int cap = g.bytes(code - 32)[c];
           const int low_rows = cap & ~((1 << (k + 1)) - 1);  // rows below k stay
-          const int moved = (cap & ((1 << k) - 1)) << 1;      // rows above k move down
+          const int moved = (cap & ((1 << k) - 1)) << 1;     // rows above k move down
           match = g.bytes(code)[c] == (low_rows | moved);
         }
         found = match;
       }
-      if (!found) faults.push_back(name_of(code) + " is not its capital less one row:\n" + g.art(code));
+      if (!found)
+        faults.push_back(name_of(code) + " is not its capital less one row:\n" + g.art(code));
     }
   }};
 }
@@ -461,7 +468,8 @@ Rule squat_letters() {
     for (int code = 33; code <= 126; ++code) {
       if (!((code >= 'A' && code <= 'Z') || is_lower(code))) continue;
       const int m = g.rows(code);
-      if ((m & 0x1C) != 0x1C) faults.push_back(name_of(code) + " should ink rows 2, 3 and 4:\n" + g.art(code));
+      if ((m & 0x1C) != 0x1C)
+        faults.push_back(name_of(code) + " should ink rows 2, 3 and 4:\n" + g.art(code));
       if (code <= 'Z' && (m & ~0x1C) == 0) ++within;
     }
     if (within * 2 < 26) faults.push_back("fewer than half the capitals stay within rows 2-4");
@@ -491,9 +499,11 @@ Rule seven_segments() {
       for (const auto& segment : kSegments) {
         const bool first = g.ink(code, segment[0].first, segment[0].second);
         const bool second = g.ink(code, segment[1].first, segment[1].second);
-        if (first != second) faults.push_back(name_of(code) + " has half a segment:\n" + g.art(code));
+        if (first != second)
+          faults.push_back(name_of(code) + " has half a segment:\n" + g.art(code));
         if (first) {
-          for (const auto& p : segment) rebuilt[p.first] |= static_cast<unsigned char>(1 << p.second);
+          for (const auto& p : segment)
+            rebuilt[p.first] |= static_cast<unsigned char>(1 << p.second);
         }
       }
       const unsigned char* bytes = g.bytes(code);
@@ -522,75 +532,123 @@ struct FontCase {
 std::vector<FontCase> font_cases() {
   const std::string caps_digits = kCapitals + kDigits;
   return {
-      {"5x5", &font_5x5_obj, 6,
+      {"5x5",
+       &font_5x5_obj,
+       6,
        {all_rows(2, 6), caps_rows(2, 6), columns_of(caps_digits, 0, 4), column_blank_except(5, "_"),
         lower_repeats_capitals(), sample('A', {0x7C, 0x24, 0x24, 0x24, 0x7C, 0x00})}},
-      {"7linedigital", &font_7linedigital_obj, 4,
+      {"7linedigital",
+       &font_7linedigital_obj,
+       4,
        {seven_segments(), lower_repeats_capitals("abghly"), sample('8', {0x36, 0x49, 0x49, 0x36})}},
-      {"acme_5_outlines", &font_acme_5_outlines_obj, 6,
+      {"acme_5_outlines",
+       &font_acme_5_outlines_obj,
+       6,
        {rows_of(kCapitals, 0, 6, true), hollow(kCapitals), lower_repeats_capitals()}},
-      {"aztech", &font_aztech_obj, 6,
+      {"aztech",
+       &font_aztech_obj,
+       6,
        {caps_rows(1, 5), column_blank_among(kCapitals, 0, "ANX"), column_mostly_blank(0, 67),
         true_lower_case(), rows_of("abcdefghijklmnopqrstuvwxyz", 1, 7), descenders(7),
         blank_glyphs("~")}},
-      {"BMplain", &font_BMplain_obj, 6,
+      {"BMplain",
+       &font_BMplain_obj,
+       6,
        {caps_rows(1, 5), column_mostly_blank(5, 90), capital_widths({5}, 75), true_lower_case(),
         descenders()}},
-      {"BMSPA", &font_BMSPA_obj, 8,
+      {"BMSPA",
+       &font_BMSPA_obj,
+       8,
        {caps_rows(0, 6), column_blank_among(kCapitals, 0, "T"), capital_widths({7}, 75),
         blank_glyphs("\\^|`"), lower_repeats_capitals(),
         sample('A', {0x00, 0x7E, 0x01, 0x09, 0x09, 0x09, 0x09, 0x7E})}},
-      {"Blokus", &font_Blokus_obj, 6,
+      {"Blokus",
+       &font_Blokus_obj,
+       6,
        {all_rows(1, 7), caps_rows(1, 6), true_lower_case(), descenders(7)}},
-      {"bubblesstandard", &font_bubblesstandard_obj, 7,
+      {"bubblesstandard",
+       &font_bubblesstandard_obj,
+       7,
        {rows_of(kCapitals, 0, 6), true_lower_case(), descenders(7)}},
-      {"Commo_Monospaced", &font_Commo_Monospaced_obj, 8,
+      {"Commo_Monospaced",
+       &font_Commo_Monospaced_obj,
+       8,
        {caps_rows(0, 6), capital_blocks(2, 2, 100), capital_widths({5, 6}, 75),
         lower_repeats_capitals()}},
-      {"crackers", &font_crackers_obj, 6,
+      {"crackers",
+       &font_crackers_obj,
+       6,
        {caps_rows(1, 6), rows_of("abcdefghijklmnopqrstuvwxyz", 2, 6), true_lower_case(),
         capital_blocks(3, 3, 75)}},
-      {"formplex12", &font_formplex12_obj, 8,
+      {"formplex12",
+       &font_formplex12_obj,
+       8,
        {caps_rows(1, 5), column_blank_except(7, "&@"), capital_blocks(2, 3, 75),
         lower_repeats_capitals()}},
-      {"haiku", &font_haiku_obj, 6,
-       {column_mostly_blank(0, 67), true_lower_case(), descenders(),
-        shared_glyph("#%<>\\^{}~`")}},
-      {"HISKYF21", &font_HISKYF21_obj, 6,
-       {all_rows(2, 6, "^{}~`"), caps_rows(2, 6), shared_glyph("^{}~`", 7), lower_repeats_capitals(),
-        sample('A', {0x60, 0x18, 0x14, 0x14, 0x18, 0x60}),
+      {"haiku",
+       &font_haiku_obj,
+       6,
+       {column_mostly_blank(0, 67), true_lower_case(), descenders(), shared_glyph("#%<>\\^{}~`")}},
+      {"HISKYF21",
+       &font_HISKYF21_obj,
+       6,
+       {all_rows(2, 6, "^{}~`"), caps_rows(2, 6), shared_glyph("^{}~`", 7),
+        lower_repeats_capitals(), sample('A', {0x60, 0x18, 0x14, 0x14, 0x18, 0x60}),
         sample('a', {0x60, 0x18, 0x14, 0x14, 0x18, 0x60})}},
-      {"homespun", &font_homespun_obj, 7,
+      {"homespun",
+       &font_homespun_obj,
+       7,
        {caps_rows(0, 6), ink_width_of("MW", 7), capital_widths({4}, 75), thin_capitals(),
         true_lower_case(), descenders(7)}},
-      {"HUNTER", &font_HUNTER_obj, 8,
+      {"HUNTER",
+       &font_HUNTER_obj,
+       8,
        {all_rows(0, 6), rows_of(kCapitals, 0, 6, true), column_blank_except(7, ""),
         capital_widths({7}, 75), capital_blocks(2, 2, 100), lower_repeats_capitals()}},
-      {"m38", &font_m38_obj, 8,
+      {"m38",
+       &font_m38_obj,
+       8,
        {rows_of(kCapitals, 0, 7, true), capital_widths({8}, 75), capital_blocks(2, 2, 100),
         lower_repeats_capitals(), sample('A', {0xFF, 0xFF, 0xDB, 0x1B, 0x1B, 0xDB, 0xFF, 0xFF})}},
-      {"Minimum", &font_Minimum_obj, 6,
+      {"Minimum",
+       &font_Minimum_obj,
+       6,
        {all_rows(1, 5), caps_rows(1, 5), capital_widths({4, 5}, 75), lower_repeats_capitals()}},
-      {"Minimum_1", &font_Minimum_1_obj, 7,
+      {"Minimum_1",
+       &font_Minimum_1_obj,
+       7,
        {rows_of(kCapitals, 0, 6, true), rows_of("abcdefghijklmnopqrstuvwxyz", 0, 6),
-        hollow(kCapitals + "abcdefghijklmnopqrstuvwxyz"), lower_repeats_capitals("abdgijkmopqrvw")}},
-      {"pzim3x5", &font_pzim3x5_obj, 3,
+        hollow(kCapitals + "abcdefghijklmnopqrstuvwxyz"),
+        lower_repeats_capitals("abdgijkmopqrvw")}},
+      {"pzim3x5",
+       &font_pzim3x5_obj,
+       3,
        {all_rows(1, 5), rows_of(caps_digits, 1, 5, true), ink_width_of(caps_digits, 3),
         lower_repeats_capitals(), sample('T', {0x02, 0x3E, 0x02})}},
-      {"Raumsond", &font_Raumsond_obj, 5,
+      {"Raumsond",
+       &font_Raumsond_obj,
+       5,
        {rows_of("BCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 2, 6), rows_of("A", 1, 6, true),
         lower_repeats_capitals("aefgimrwy")}},
-      {"renew", &font_renew_obj, 7,
+      {"renew",
+       &font_renew_obj,
+       7,
        {rows_of(kCapitals, 1, 6, true), capital_widths({4, 5}, 75), thin_capitals(),
         lower_drops_a_row()}},
       {"sloth", &font_sloth_obj, 6, {squat_letters()}},
-      {"SUPERDIG", &font_SUPERDIG_obj, 6,
+      {"SUPERDIG",
+       &font_SUPERDIG_obj,
+       6,
        {all_rows(2, 6), caps_rows(2, 6), capital_blocks(2, 2, 100, 4, 6), blank_glyphs("#%*^{}~|`"),
         lower_repeats_capitals(), sample('0', {0x7C, 0x44, 0x44, 0x44, 0x7C, 0x1C})}},
-      {"tama_mini02", &font_tama_mini02_obj, 5,
+      {"tama_mini02",
+       &font_tama_mini02_obj,
+       5,
        {caps_rows(0, 5), capital_widths({4}, 75), column_mostly_blank(4, 67), true_lower_case(),
         descenders()}},
-      {"zxpix", &font_zxpix_obj, 6,
+      {"zxpix",
+       &font_zxpix_obj,
+       6,
        {caps_rows(0, 5), capital_widths({6}, 75), true_lower_case(), descenders()}},
   };
 }
@@ -618,8 +676,8 @@ TEST_P(BuiltinFont, SpaceAndCode127AreBlankAndEveryPrintableGlyphIsDrawn) {
   for (const Rule& rule : GetParam().rules) may_be_blank += rule.may_be_blank;
   for (int code = 33; code <= 126; ++code) {
     const bool lower_copy_of_blank = is_lower(code) && g.same(code, code - 32);
-    const bool allowed = may_be_blank.find(static_cast<char>(code)) != std::string::npos ||
-                         lower_copy_of_blank;
+    const bool allowed =
+        may_be_blank.find(static_cast<char>(code)) != std::string::npos || lower_copy_of_blank;
     if (g.blank(code) && !allowed) faults.push_back(name_of(code) + " is blank");
   }
   for (const std::string& f : faults) ADD_FAILURE() << f;
@@ -641,7 +699,9 @@ TEST_P(BuiltinFont, NoTwoGlyphsAreAlikeUnlessTheyShare) {
       for (const Rule& rule : GetParam().rules) {
         allowed = allowed || rule.allows_equal(g, a, b) || rule.allows_equal(g, b, a);
       }
-      if (!allowed) ADD_FAILURE() << name_of(a) << " and " << name_of(b) << " are the same glyph:\n" << g.art(a);
+      if (!allowed)
+        ADD_FAILURE() << name_of(a) << " and " << name_of(b) << " are the same glyph:\n"
+                      << g.art(a);
     }
   }
 }

@@ -21,17 +21,15 @@ TEST(FramePacking, PixelsLandAtTheirBitsAcrossUnalignedRows) {
   // mid-byte; the frame's last two bits are spare.
   TestFrame frame(10, 3);
   const std::vector<PixelStep> steps = {
-      {0, 0, true, "80 00 00 00"},  {7, 0, true, "81 00 00 00"},
-      {8, 0, true, "81 80 00 00"},  {0, 1, true, "81 A0 00 00"},
-      {9, 2, true, "81 A0 00 04"},  {10, 0, true, "81 A0 00 04"},
-      {-1, 0, true, "81 A0 00 04"}, {0, 3, true, "81 A0 00 04"},
-      {0, -1, true, "81 A0 00 04"}, {0, 0, false, "01 A0 00 04"},
-      {0, 0, false, "01 A0 00 04"}, {9, 2, true, "01 A0 00 04"},
+      {0, 0, true, "80 00 00 00"},  {7, 0, true, "81 00 00 00"},  {8, 0, true, "81 80 00 00"},
+      {0, 1, true, "81 A0 00 00"},  {9, 2, true, "81 A0 00 04"},  {10, 0, true, "81 A0 00 04"},
+      {-1, 0, true, "81 A0 00 04"}, {0, 3, true, "81 A0 00 04"},  {0, -1, true, "81 A0 00 04"},
+      {0, 0, false, "01 A0 00 04"}, {0, 0, false, "01 A0 00 04"}, {9, 2, true, "01 A0 00 04"},
   };
   for (const PixelStep& s : steps) {
     frame.renderer.set_pixel(s.x, s.y, s.color);
-    EXPECT_EQ(frame.hex(), s.bytes_after) << "after set_pixel(" << s.x << ", " << s.y << ", "
-                                          << s.color << ")";
+    EXPECT_EQ(frame.hex(), s.bytes_after)
+        << "after set_pixel(" << s.x << ", " << s.y << ", " << s.color << ")";
   }
   frame.renderer.invert_buffer();
   EXPECT_EQ(frame.hex(), "FE 5F FF FB") << "the spare bits flip too";
@@ -124,55 +122,53 @@ TEST_P(ClipRectangle, AdmitsExactlyItsPixelsWithinTheFrame) {
   EXPECT_TRUE(frame.guards_intact());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rectangles, ClipRectangle,
-    ::testing::Values(
-        ClipCase{"Inner", 1, 1, 2, 2,
-                 "....\n"
-                 ".##.\n"
-                 ".##.\n"
-                 "....\n"},
-        ClipCase{"RightAndBottomEdgesExclusive", 0, 0, 3, 1,
-                 "###.\n"
-                 "....\n"
-                 "....\n"
-                 "....\n"},
-        ClipCase{"LargerThanTheFrame", -5, -5, 100, 100,
-                 "####\n"
-                 "####\n"
-                 "####\n"
-                 "####\n"},
-        ClipCase{"StraddlesTheCorner", 2, -3, 10, 5,
-                 "..##\n"
-                 "..##\n"
-                 "....\n"
-                 "....\n"},
-        ClipCase{"ZeroWidth", 0, 0, 0, 4,
-                 "....\n"
-                 "....\n"
-                 "....\n"
-                 "....\n"},
-        ClipCase{"ZeroHeight", 0, 0, 4, 0,
-                 "....\n"
-                 "....\n"
-                 "....\n"
-                 "....\n"},
-        ClipCase{"NegativeWidthIsNotNormalised", 3, 0, -2, 4,
-                 "....\n"
-                 "....\n"
-                 "....\n"
-                 "....\n"},
-        ClipCase{"NegativeBoth", 2, 2, -1, -1,
-                 "....\n"
-                 "....\n"
-                 "....\n"
-                 "....\n"},
-        ClipCase{"WhollyOutside", 4, 0, 2, 4,
-                 "....\n"
-                 "....\n"
-                 "....\n"
-                 "....\n"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rectangles, ClipRectangle,
+                         ::testing::Values(ClipCase{"Inner", 1, 1, 2, 2,
+                                                    "....\n"
+                                                    ".##.\n"
+                                                    ".##.\n"
+                                                    "....\n"},
+                                           ClipCase{"RightAndBottomEdgesExclusive", 0, 0, 3, 1,
+                                                    "###.\n"
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"},
+                                           ClipCase{"LargerThanTheFrame", -5, -5, 100, 100,
+                                                    "####\n"
+                                                    "####\n"
+                                                    "####\n"
+                                                    "####\n"},
+                                           ClipCase{"StraddlesTheCorner", 2, -3, 10, 5,
+                                                    "..##\n"
+                                                    "..##\n"
+                                                    "....\n"
+                                                    "....\n"},
+                                           ClipCase{"ZeroWidth", 0, 0, 0, 4,
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"},
+                                           ClipCase{"ZeroHeight", 0, 0, 4, 0,
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"},
+                                           ClipCase{"NegativeWidthIsNotNormalised", 3, 0, -2, 4,
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"},
+                                           ClipCase{"NegativeBoth", 2, 2, -1, -1,
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"},
+                                           ClipCase{"WhollyOutside", 4, 0, 2, 4,
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"
+                                                    "....\n"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Clipping, InnerRectangleGivesTheseBytes) {
   TestFrame frame(4, 4);

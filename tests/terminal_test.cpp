@@ -1,14 +1,14 @@
 // The command line: the line editor's bytes, and the terminal settings and
 // input reading of the real descriptors (a pseudo-terminal and a pipe put in
 // place of standard input).
+#include "emulator/terminal.h"
+
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
-
-#include "emulator/terminal.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         Keys{"EnterOnAnEmptyLinePrintsItToo", "\n", "Command entered: \n", ""},
         Keys{"CarriageReturnSubmitsLikeLineFeed", "hi\rthere\n",
              "Command entered: hi\nCommand entered: there\n", ""},
-        Keys{"EscapeSequenceLeavesItsPrintableTail", "\x1b[A\t\xc3\xa9z\n", "Command entered: [Az\n",
-             ""},
+        Keys{"EscapeSequenceLeavesItsPrintableTail", "\x1b[A\t\xc3\xa9z\n",
+             "Command entered: [Az\n", ""},
         Keys{"ControlBytesAndHighBytesAreIgnored",
              std::string("a\x01\x02\x03\x04\x05\x06\x07\x0b\x0c\x0e\x1f\x80\xfe\xff", 15) +
                  std::string(1, '\0') + "b",

@@ -88,7 +88,8 @@ class TestFrame {
 // The picture of a width x height frame in which exactly `points` are set
 // ('#'), for expectations written as a list of pixels. Points outside the
 // frame are ignored.
-inline std::string picture_of(int width, int height, const std::vector<std::pair<int, int>>& points) {
+inline std::string picture_of(int width, int height,
+                              const std::vector<std::pair<int, int>>& points) {
   std::string rows(static_cast<std::size_t>(height) * (width + 1), '.');
   for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y) * (width + 1) + width] = '\n';
   for (const auto& p : points) {

@@ -28,8 +28,8 @@ Points join(std::initializer_list<Points> parts) {
 }
 
 // 'A' of the 5 x 5 font (7C 24 24 24 7C 00) at scale 1, from its bytes.
-const Points kFiveByFiveA = join({block(0, 4, 2, 2), {{0, 3}, {4, 3}, {0, 4}, {4, 4}},
-                                  block(0, 4, 5, 5), {{0, 6}, {4, 6}}});
+const Points kFiveByFiveA = join(
+    {block(0, 4, 2, 2), {{0, 3}, {4, 3}, {0, 4}, {4, 4}}, block(0, 4, 5, 5), {{0, 6}, {4, 6}}});
 
 // 'T' of the 3 x 5 font (02 3E 02) with its cell at (x, 0): a bar on row 1
 // and the stem on rows 2 to 5.
@@ -68,76 +68,115 @@ const std::string kTeeLineFeedTee("T\nT", 3);
 const std::string kTeeNulTee("T\0T", 3);
 const std::string kHighByteTee("\xC9T", 2);
 
-INSTANTIATE_TEST_SUITE_P(
-    Glyphs, TextPixels,
-    ::testing::Values(
-        TextCase{"CharA", &font_5x5_obj, [](LowLevelRenderer& r) { r.draw_char_vcol(0, 0, 'A'); },
-                 kFiveByFiveA},
-        TextCase{"CharAScaledTwice", &font_5x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_char_scaled(0, 0, 'A', 2); },
-                 join({block(0, 9, 4, 5), block(0, 9, 10, 11), block(0, 1, 6, 9), block(8, 9, 6, 9),
-                       block(0, 1, 12, 13), block(8, 9, 12, 13)})},
-        TextCase{"ScaleZeroCountsAsOne", &font_5x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_char_scaled(0, 0, 'A', 0); }, kFiveByFiveA},
-        TextCase{"NegativeScaleCountsAsOne", &font_5x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_char_scaled(0, 0, 'A', -3); }, kFiveByFiveA},
-        TextCase{"CharAtAnOffset", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_char_vcol(1, 1, 'T'); },
-                 {{1, 2}, {2, 2}, {3, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}}},
-        TextCase{"StringAdvancesByWidthPlusSpacing", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_string(0, 0, "TT", 1); },
-                 join({tiny_t(0), tiny_t(4)})},
-        TextCase{"LineFeedKeepsItsCell", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_string(0, 0, kTeeLineFeedTee, 0); },
-                 join({tiny_t(0), tiny_t(6)})},
-        TextCase{"NulInsideAStringKeepsItsCell", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_string(0, 0, kTeeNulTee, 0); },
-                 join({tiny_t(0), tiny_t(6)})},
-        TextCase{"NulEndsACString", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_string_scaled(0, 0, kTeeNulTee.c_str(), 1, 0); },
-                 tiny_t(0)},
-        TextCase{"HighByteLeavesAnEmptyCell", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_string(0, 0, kHighByteTee, 0); }, tiny_t(3)},
-        TextCase{"HighByteCharDrawsNothing", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) {
-                   r.draw_char_vcol(0, 0, static_cast<char>(0xD4));
-                   r.draw_char_scaled(0, 0, static_cast<char>(0x94), 2);
-                 },
-                 {}},
-        TextCase{"ControlCodeDrawsNothing", &font_5x5_obj,
-                 [](LowLevelRenderer& r) {
-                   for (int code = 0; code < 32; ++code) r.draw_char_vcol(0, 0, static_cast<char>(code));
-                 },
-                 {}},
-        TextCase{"Code127IsBlank", &font_5x5_obj,
-                 [](LowLevelRenderer& r) {
-                   r.draw_char_vcol(0, 0, 127);
-                   r.draw_char_scaled(0, 0, 127, 3);
-                 },
-                 {}},
-        TextCase{"NegativeSpacingOverlapsCells", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_string(0, 0, "TT", -2); },
-                 join({tiny_t(0), tiny_t(1)})},
-        TextCase{"ScaledStringMagnifiesTheSpacing", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_string_scaled(0, 0, "TT", 2, 1); },
-                 join({block(0, 5, 2, 3), block(2, 3, 4, 11), block(8, 13, 2, 3),
-                       block(10, 11, 4, 11)})},
-        TextCase{"ScaledStringWithScaleZeroIsUnscaled", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_string_scaled(0, 0, "TT", 0, 1); },
-                 join({tiny_t(0), tiny_t(4)})},
-        TextCase{"StringCutAtTheFrameEdge", &font_pzim3x5_obj,
-                 [](LowLevelRenderer& r) { r.draw_string(-2, 0, "TTTTTTT", 1); },
-                 join({tiny_t(-2), tiny_t(2), tiny_t(6), tiny_t(10), tiny_t(14), tiny_t(18),
-                       tiny_t(22)})},
-        TextCase{"NoFontDrawsNothing", nullptr,
-                 [](LowLevelRenderer& r) {
-                   r.draw_char_vcol(0, 0, 'A');
-                   r.draw_char_scaled(0, 0, 'A', 2);
-                   r.draw_string(0, 0, "AB", 1);
-                   r.draw_string_scaled(0, 0, "AB", 2, 1);
-                 },
-                 {}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Glyphs, TextPixels,
+                         ::
+                             testing::
+                                 Values(
+                                     TextCase{
+                                         "CharA", &font_5x5_obj,
+                                         [](LowLevelRenderer& r) { r.draw_char_vcol(0, 0, 'A'); },
+                                         kFiveByFiveA},
+                                     TextCase{"CharAScaledTwice", &font_5x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_char_scaled(0, 0, 'A', 2);
+                                              },
+                                              join({block(0, 9, 4, 5), block(0, 9, 10, 11),
+                                                    block(0, 1, 6, 9), block(8, 9, 6, 9),
+                                                    block(0, 1, 12, 13), block(8, 9, 12, 13)})},
+                                     TextCase{"ScaleZeroCountsAsOne", &font_5x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_char_scaled(0, 0, 'A', 0);
+                                              },
+                                              kFiveByFiveA},
+                                     TextCase{"NegativeScaleCountsAsOne", &font_5x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_char_scaled(0, 0, 'A', -3);
+                                              },
+                                              kFiveByFiveA},
+                                     TextCase{
+                                         "CharAtAnOffset",
+                                         &font_pzim3x5_obj,
+                                         [](LowLevelRenderer& r) { r.draw_char_vcol(1, 1, 'T'); },
+                                         {{1, 2}, {2, 2}, {3, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}}},
+                                     TextCase{
+                                         "StringAdvancesByWidthPlusSpacing", &font_pzim3x5_obj,
+                                         [](LowLevelRenderer& r) { r.draw_string(0, 0, "TT", 1); },
+                                         join({tiny_t(0), tiny_t(4)})},
+                                     TextCase{"LineFeedKeepsItsCell", &font_pzim3x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_string(0, 0, kTeeLineFeedTee, 0);
+                                              },
+                                              join({tiny_t(0), tiny_t(6)})},
+                                     TextCase{"NulInsideAStringKeepsItsCell", &font_pzim3x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_string(0, 0, kTeeNulTee, 0);
+                                              },
+                                              join({tiny_t(0), tiny_t(6)})},
+                                     TextCase{"NulEndsACString", &font_pzim3x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_string_scaled(0, 0, kTeeNulTee.c_str(), 1,
+                                                                     0);
+                                              },
+                                              tiny_t(0)},
+                                     TextCase{"HighByteLeavesAnEmptyCell", &font_pzim3x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_string(0, 0, kHighByteTee, 0);
+                                              },
+                                              tiny_t(3)},
+                                     TextCase{"HighByteCharDrawsNothing",
+                                              &font_pzim3x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_char_vcol(0, 0, static_cast<char>(0xD4));
+                                                r.draw_char_scaled(0, 0, static_cast<char>(0x94),
+                                                                   2);
+                                              },
+                                              {}},
+                                     TextCase{"ControlCodeDrawsNothing",
+                                              &font_5x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                for (int code = 0; code < 32; ++code)
+                                                  r.draw_char_vcol(0, 0, static_cast<char>(code));
+                                              },
+                                              {}},
+                                     TextCase{"Code127IsBlank",
+                                              &font_5x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_char_vcol(0, 0, 127);
+                                                r.draw_char_scaled(0, 0, 127, 3);
+                                              },
+                                              {}},
+                                     TextCase{
+                                         "NegativeSpacingOverlapsCells", &font_pzim3x5_obj,
+                                         [](LowLevelRenderer& r) { r.draw_string(0, 0, "TT", -2); },
+                                         join({tiny_t(0), tiny_t(1)})},
+                                     TextCase{"ScaledStringMagnifiesTheSpacing", &font_pzim3x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_string_scaled(0, 0, "TT", 2, 1);
+                                              },
+                                              join({block(0, 5, 2, 3), block(2, 3, 4, 11),
+                                                    block(8, 13, 2, 3), block(10, 11, 4, 11)})},
+                                     TextCase{
+                                         "ScaledStringWithScaleZeroIsUnscaled", &font_pzim3x5_obj,
+                                         [](LowLevelRenderer& r) {
+                                           r.draw_string_scaled(0, 0, "TT", 0, 1);
+                                         },
+                                         join({tiny_t(0), tiny_t(4)})},
+                                     TextCase{"StringCutAtTheFrameEdge", &font_pzim3x5_obj,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_string(-2, 0, "TTTTTTT", 1);
+                                              },
+                                              join({tiny_t(-2), tiny_t(2), tiny_t(6), tiny_t(10),
+                                                    tiny_t(14), tiny_t(18), tiny_t(22)})},
+                                     TextCase{"NoFontDrawsNothing",
+                                              nullptr,
+                                              [](LowLevelRenderer& r) {
+                                                r.draw_char_vcol(0, 0, 'A');
+                                                r.draw_char_scaled(0, 0, 'A', 2);
+                                                r.draw_string(0, 0, "AB", 1);
+                                                r.draw_string_scaled(0, 0, "AB", 2, 1);
+                                              },
+                                              {}}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Text, AScaledStringAtScaleOneEqualsThePlainString) {
   for (int spacing : {-3, 0, 1, 4}) {
@@ -196,7 +235,8 @@ TEST(CustomFont, RowsPastEightAreNeverLit) {
 }
 
 TEST(CustomFont, BitZeroIsTheTopRow) {
-  static const unsigned char glyphs[4] = {0, 0, 0x01, 0x80};  // '!': a top-left and a bottom-right pixel
+  static const unsigned char glyphs[4] = {0, 0, 0x01,
+                                          0x80};  // '!': a top-left and a bottom-right pixel
   const Font font(glyphs, 2, 2, 8);
   TestFrame frame(3, 8);
   frame.renderer.set_font(&font);
@@ -240,17 +280,41 @@ TEST_P(BitmapPixels, WithTextColorFalseClearsExactlyThesePixels) {
 INSTANTIATE_TEST_SUITE_P(
     Bitmaps, BitmapPixels,
     ::testing::Values(
-        BitmapCase{"InkedBits", kStraddling, 2, 3, 3, 3, false,
+        BitmapCase{"InkedBits",
+                   kStraddling,
+                   2,
+                   3,
+                   3,
+                   3,
+                   false,
                    {{2, 3}, {4, 3}, {2, 4}, {2, 5}, {3, 5}, {4, 5}}},
-        BitmapCase{"InvertDrawsTheClearBits", kStraddling, 2, 3, 3, 3, true,
-                   {{3, 3}, {3, 4}, {4, 4}}},
-        BitmapCase{"AtTheOrigin", kStraddling, 0, 0, 3, 3, false,
+        BitmapCase{
+            "InvertDrawsTheClearBits", kStraddling, 2, 3, 3, 3, true, {{3, 3}, {3, 4}, {4, 4}}},
+        BitmapCase{"AtTheOrigin",
+                   kStraddling,
+                   0,
+                   0,
+                   3,
+                   3,
+                   false,
                    {{0, 0}, {2, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}}},
-        BitmapCase{"CutByTheTopLeftCorner", kSolidThreeByThree, -1, -1, 3, 3, false,
+        BitmapCase{"CutByTheTopLeftCorner",
+                   kSolidThreeByThree,
+                   -1,
+                   -1,
+                   3,
+                   3,
+                   false,
                    {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
         BitmapCase{"CutByTheBottomRightCorner", kSolidThreeByThree, 6, 6, 3, 3, false,
                    block(6, 7, 6, 7)},
-        BitmapCase{"SameBytesReadAsOneRow", kStraddling, 0, 0, 9, 1, false,
+        BitmapCase{"SameBytesReadAsOneRow",
+                   kStraddling,
+                   0,
+                   0,
+                   9,
+                   1,
+                   false,
                    {{0, 0}, {2, 0}, {3, 0}, {6, 0}, {7, 0}}},
         BitmapCase{"ZeroWidthReadsNothing", nullptr, 0, 0, 0, 3, false, {}},
         BitmapCase{"NegativeHeightReadsNothing", nullptr, 0, 0, 3, -1, true, {}}),
@@ -286,7 +350,8 @@ TEST(TextClipping, EqualsTheUnclippedDrawingMaskedByTheRectangle) {
     for (int y = cy; y < cy + ch; ++y)
       for (int x = cx; x < cx + cw; ++x)
         if (whole.pixel(x, y)) masked.push_back({x, y});
-    EXPECT_GT(whole.set_pixel_count(), static_cast<int>(masked.size())) << "drawing " << i << " crosses the rectangle";
+    EXPECT_GT(whole.set_pixel_count(), static_cast<int>(masked.size()))
+        << "drawing " << i << " crosses the rectangle";
     EXPECT_EQ(clipped.picture(), picture_of(24, 24, masked)) << "drawing " << i;
   }
 }

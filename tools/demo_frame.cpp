@@ -4,7 +4,6 @@
 //
 //   demo_frame OUT.png [COMMAND] [--scale N]
 #include <SFML/Graphics/Image.hpp>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

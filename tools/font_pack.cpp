@@ -24,8 +24,8 @@ constexpr int kRows = 8;
 
 struct Glyph {
   bool defined = false;
-  int line = 0;               // where it was drawn or copied, for messages
-  int copy_of = -1;           // code it repeats, or -1 when drawn
+  int line = 0;      // where it was drawn or copied, for messages
+  int copy_of = -1;  // code it repeats, or -1 when drawn
   unsigned char columns[8] = {};
 };
 
@@ -141,7 +141,8 @@ class Packer {
     if (name_.empty()) return fail(0, "no 'font NAME' line");
     const std::size_t slash = path_.find_last_of('/');
     const std::string file = path_.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (file != name_ + ".font") return fail(0, "the font is named '" + name_ + "' but its file is " + file);
+    if (file != name_ + ".font")
+      return fail(0, "the font is named '" + name_ + "' but its file is " + file);
     if (width_ == 0) return fail(0, "no 'width N' line");
     return true;
   }
@@ -150,7 +151,8 @@ class Packer {
     std::vector<Glyph> drawn(codes.size());
     for (int row = 0; row < kRows; ++row) {
       std::vector<std::string> cells;
-      if (!next_line(index, cells)) return fail(header_line, "the block ends before its eighth row");
+      if (!next_line(index, cells))
+        return fail(header_line, "the block ends before its eighth row");
       const int line = static_cast<int>(index);
       if (cells.size() != codes.size()) {
         return fail(line, "row " + std::to_string(row) + " has " + std::to_string(cells.size()) +
@@ -184,7 +186,8 @@ class Packer {
         continue;
       }
       if (!define(code, header_line)) return false;
-      for (int col = 0; col < 8; ++col) glyphs_[code - kFirstCode].columns[col] = drawn[g].columns[col];
+      for (int col = 0; col < 8; ++col)
+        glyphs_[code - kFirstCode].columns[col] = drawn[g].columns[col];
     }
     return true;
   }

@@ -7,7 +7,6 @@
 //   font_sheet OUT.png                 all 25 fonts
 //   font_sheet --font NAME OUT.png     one font (NAME as in font_NAME)
 #include <SFML/Graphics/Image.hpp>
-
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -41,7 +40,9 @@ struct Rect {
 class Sheet {
  public:
   Sheet(int sheet_width, int sheet_height)
-      : width(sheet_width), height(sheet_height), bits((sheet_width * sheet_height + 7) / 8, 0),
+      : width(sheet_width),
+        height(sheet_height),
+        bits((sheet_width * sheet_height + 7) / 8, 0),
         renderer(bits.data(), sheet_width, sheet_height) {}
 
   int section_height() const {
