@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shape_edges.h"
 #include "tests/test_frame.h"
 
 namespace {
@@ -512,108 +513,6 @@ TEST(ArcProperties, PixelsOfTheCircleWithinTheAngles) {
 }
 
 // ---- Frame edges, clipping and moving ----------------------------------
-
-// Each shape drawn moved by (dx, dy). Positions are chosen on a 13 x 9 frame
-// (rows start mid-byte) and most shapes cross one or more of its edges.
-using MovableDraw = std::function<void(LowLevelRenderer&, int dx, int dy, bool color)>;
-
-struct MovableShape {
-  const char* name;
-  MovableDraw draw;
-};
-
-void PrintTo(const MovableShape& s, std::ostream* os) { *os << s.name; }
-
-std::string shape_name(const ::testing::TestParamInfo<MovableShape>& info) {
-  return info.param.name;
-}
-
-constexpr int kHomeWidth = 13;
-constexpr int kHomeHeight = 9;
-// Room around the home frame on a larger frame that holds every shape whole.
-constexpr int kMargin = 40;
-
-class ShapeEdges : public ::testing::TestWithParam<MovableShape> {};
-
-// The shape on the small frame equals the middle of the same shape drawn on
-// a frame with room around it: the edges cut it pixel by pixel, nothing
-// wraps into another row, and no byte around the buffer is written.
-TEST_P(ShapeEdges, FrameEdgesCutTheShape) {
-  const MovableShape& s = GetParam();
-  for (bool color : {true, false}) {
-    TestFrame big(kHomeWidth + 2 * kMargin, kHomeHeight + 2 * kMargin, !color);
-    s.draw(big.renderer, kMargin, kMargin, color);
-    TestFrame small(kHomeWidth, kHomeHeight, !color);
-    s.draw(small.renderer, 0, 0, color);
-    std::string middle;
-    for (int y = 0; y < kHomeHeight; ++y) {
-      for (int x = 0; x < kHomeWidth; ++x)
-        middle += big.pixel(x + kMargin, y + kMargin) ? '#' : '.';
-      middle += '\n';
-    }
-    EXPECT_EQ(small.picture(), middle) << "color " << color;
-    EXPECT_TRUE(small.guards_intact());
-    EXPECT_TRUE(big.guards_intact());
-    // 13 x 9 = 117 pixels: the three low bits of the last byte are spare.
-    EXPECT_EQ(small.bytes()[14] & 0x07, color ? 0x00 : 0x07);
-  }
-}
-
-struct ClipRect {
-  int x, y, w, h;
-};
-
-// Drawn under a clipping rectangle, the shape is the unclipped shape inside
-// the rectangle and untouched background outside it.
-TEST_P(ShapeEdges, ClippingMasksTheShape) {
-  const MovableShape& s = GetParam();
-  const ClipRect clips[] = {{2, 1, 7, 5}, {-3, -2, 8, 6}, {5, 4, 30, 30}, {0, 0, 13, 9},
-                            {0, 0, 0, 9}, {4, 2, -2, 3},  {20, 0, 5, 5},  {6, 0, 1, 9}};
-  for (bool color : {true, false}) {
-    TestFrame whole(kHomeWidth, kHomeHeight, !color);
-    s.draw(whole.renderer, 0, 0, color);
-    for (const ClipRect& c : clips) {
-      TestFrame clipped(kHomeWidth, kHomeHeight, !color);
-      clipped.renderer.set_clip_rect(c.x, c.y, c.w, c.h);
-      s.draw(clipped.renderer, 0, 0, color);
-      std::string expected;
-      for (int y = 0; y < kHomeHeight; ++y) {
-        for (int x = 0; x < kHomeWidth; ++x) {
-          const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-          expected += (inside ? whole.pixel(x, y) : !color) ? '#' : '.';
-        }
-        expected += '\n';
-      }
-      EXPECT_EQ(clipped.picture(), expected)
-          << "clip " << c.x << ", " << c.y << ", " << c.w << ", " << c.h << ", color " << color;
-    }
-  }
-}
-
-// Moving a shape by (dx, dy) moves its picture by (dx, dy).
-TEST_P(ShapeEdges, MovingTheShapeMovesItsPicture) {
-  const MovableShape& s = GetParam();
-  const int w = kHomeWidth + 2 * kMargin;
-  const int h = kHomeHeight + 2 * kMargin;
-  TestFrame base(w, h);
-  s.draw(base.renderer, kMargin, kMargin, true);
-  const std::pair<int, int> moves[] = {{1, 0}, {0, 1}, {-3, 2}, {7, -5}, {-1, -1}};
-  for (const auto& m : moves) {
-    TestFrame moved(w, h);
-    s.draw(moved.renderer, kMargin + m.first, kMargin + m.second, true);
-    std::string expected;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const int ox = x - m.first;
-        const int oy = y - m.second;
-        const bool set = ox >= 0 && ox < w && oy >= 0 && oy < h && base.pixel(ox, oy);
-        expected += set ? '#' : '.';
-      }
-      expected += '\n';
-    }
-    EXPECT_EQ(moved.picture(), expected) << "moved by " << m.first << ", " << m.second;
-  }
-}
 
 INSTANTIATE_TEST_SUITE_P(
     CirclesEllipsesArcs, ShapeEdges,

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shape_edges.h"
 #include "tests/test_frame.h"
 
 namespace {
@@ -495,108 +496,10 @@ TEST(PolygonProperties, OutlineTouchesEveryPointInsideTheBox) {
 
 // ---- Frame edges, clipping and moving ----------------------------------
 
-// Each shape drawn moved by (dx, dy). Positions are chosen on a 13 x 9 frame
-// (rows start mid-byte) and most shapes cross one or more of its edges.
-using MovableDraw = std::function<void(LowLevelRenderer&, int dx, int dy, bool color)>;
-
-struct MovableShape {
-  const char* name;
-  MovableDraw draw;
-};
-
-void PrintTo(const MovableShape& s, std::ostream* os) { *os << s.name; }
-
-std::string shape_name(const ::testing::TestParamInfo<MovableShape>& info) {
-  return info.param.name;
-}
-
-constexpr int kHomeWidth = 13;
-constexpr int kHomeHeight = 9;
-// Room around the home frame on a larger frame that holds every shape whole.
-constexpr int kMargin = 40;
-
-// Filled spans carry their ends in single precision and truncate them toward
-// zero, so a shape moved sideways can round differently; moved up or down it
-// is the same picture. The sideways checks therefore keep x as it is, and
-// the horizontal move below uses slopes that single precision holds exactly.
-class ShapeEdges : public ::testing::TestWithParam<MovableShape> {};
-
-// The shape on the small frame equals the same shape drawn on a frame with
-// room above, below and to the right: the edges cut it pixel by pixel,
-// nothing wraps into another row, and no byte around the buffer is written.
-TEST_P(ShapeEdges, FrameEdgesCutTheShape) {
-  const MovableShape& s = GetParam();
-  for (bool color : {true, false}) {
-    TestFrame big(kHomeWidth + kMargin, kHomeHeight + 2 * kMargin, !color);
-    s.draw(big.renderer, 0, kMargin, color);
-    TestFrame small(kHomeWidth, kHomeHeight, !color);
-    s.draw(small.renderer, 0, 0, color);
-    std::string middle;
-    for (int y = 0; y < kHomeHeight; ++y) {
-      for (int x = 0; x < kHomeWidth; ++x) middle += big.pixel(x, y + kMargin) ? '#' : '.';
-      middle += '\n';
-    }
-    EXPECT_EQ(small.picture(), middle) << "color " << color;
-    EXPECT_TRUE(small.guards_intact());
-    EXPECT_TRUE(big.guards_intact());
-    // 13 x 9 = 117 pixels: the three low bits of the last byte are spare.
-    EXPECT_EQ(small.bytes()[14] & 0x07, color ? 0x00 : 0x07);
-  }
-}
-
-struct ClipRect {
-  int x, y, w, h;
-};
-
-// Drawn under a clipping rectangle, the shape is the unclipped shape inside
-// the rectangle and untouched background outside it.
-TEST_P(ShapeEdges, ClippingMasksTheShape) {
-  const MovableShape& s = GetParam();
-  const ClipRect clips[] = {{2, 1, 7, 5}, {-3, -2, 8, 6}, {5, 4, 30, 30}, {0, 0, 13, 9},
-                            {0, 0, 0, 9}, {4, 2, -2, 3},  {20, 0, 5, 5},  {6, 0, 1, 9}};
-  for (bool color : {true, false}) {
-    TestFrame whole(kHomeWidth, kHomeHeight, !color);
-    s.draw(whole.renderer, 0, 0, color);
-    for (const ClipRect& c : clips) {
-      TestFrame clipped(kHomeWidth, kHomeHeight, !color);
-      clipped.renderer.set_clip_rect(c.x, c.y, c.w, c.h);
-      s.draw(clipped.renderer, 0, 0, color);
-      std::string expected;
-      for (int y = 0; y < kHomeHeight; ++y) {
-        for (int x = 0; x < kHomeWidth; ++x) {
-          const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-          expected += (inside ? whole.pixel(x, y) : !color) ? '#' : '.';
-        }
-        expected += '\n';
-      }
-      EXPECT_EQ(clipped.picture(), expected)
-          << "clip " << c.x << ", " << c.y << ", " << c.w << ", " << c.h << ", color " << color;
-    }
-  }
-}
-
-// Moving a shape down or up by dy moves its picture by dy.
-TEST_P(ShapeEdges, MovingVerticallyMovesThePicture) {
-  const MovableShape& s = GetParam();
-  const int w = kHomeWidth + kMargin;
-  const int h = kHomeHeight + 2 * kMargin;
-  TestFrame base(w, h);
-  s.draw(base.renderer, 0, kMargin, true);
-  for (int dy : {1, -1, 5, -13, 22}) {
-    TestFrame moved(w, h);
-    s.draw(moved.renderer, 0, kMargin + dy, true);
-    std::string expected;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const int oy = y - dy;
-        expected += (oy >= 0 && oy < h && base.pixel(x, oy)) ? '#' : '.';
-      }
-      expected += '\n';
-    }
-    EXPECT_EQ(moved.picture(), expected) << "moved by " << dy;
-  }
-}
-
+// Filled spans truncate in single precision, so every shape here keeps its x
+// (moves_sideways false) and is moved only up and down; the outlines share
+// the filled shapes' vertices and are checked the same way. Sideways moves
+// of filled triangles are checked below with slopes that are exact.
 void filled_pentagon(LowLevelRenderer& r, int dx, int dy, bool c) {
   r.draw_filled_polygon({{6 + dx, -3 + dy},
                          {16 + dx, 2 + dy},
@@ -612,22 +515,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](LowLevelRenderer& r, int dx, int dy, bool c) {
                                      r.draw_triangle(-5 + dx, 2 + dy, 9 + dx, -6 + dy, 17 + dx,
                                                      12 + dy, c);
-                                   }},
+                                   },
+                                   false},
                       MovableShape{"FilledTriangleOverEdges",
                                    [](LowLevelRenderer& r, int dx, int dy, bool c) {
                                      r.draw_filled_triangle(-5 + dx, 2 + dy, 9 + dx, -6 + dy,
                                                             17 + dx, 12 + dy, c);
-                                   }},
+                                   },
+                                   false},
                       MovableShape{"FilledFlatTopOverBottom",
                                    [](LowLevelRenderer& r, int dx, int dy, bool c) {
                                      r.draw_filled_triangle(1 + dx, 2 + dy, 12 + dx, 2 + dy, 5 + dx,
                                                             15 + dy, c);
-                                   }},
+                                   },
+                                   false},
                       MovableShape{"FilledFlatBottomOverTop",
                                    [](LowLevelRenderer& r, int dx, int dy, bool c) {
                                      r.draw_filled_triangle(10 + dx, -7 + dy, 2 + dx, 6 + dy,
                                                             15 + dx, 6 + dy, c);
-                                   }},
+                                   },
+                                   false},
                       MovableShape{"PolygonOverEdges",
                                    [](LowLevelRenderer& r, int dx, int dy, bool c) {
                                      r.draw_polygon({{6 + dx, -3 + dy},
@@ -636,8 +543,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                      {0 + dx, 11 + dy},
                                                      {-4 + dx, 3 + dy}},
                                                     c);
-                                   }},
-                      MovableShape{"FilledPolygonOverEdges", filled_pentagon}),
+                                   },
+                                   false},
+                      MovableShape{"FilledPolygonOverEdges", filled_pentagon, false}),
     shape_name);
 
 // With slopes that are exact in single precision (multiples of a quarter
