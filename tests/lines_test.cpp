@@ -11,45 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/shape_edges.h"
+#include "tests/shape_fixtures.h"
 #include "tests/test_frame.h"
 
 namespace {
 
 using Points = std::vector<std::pair<int, int>>;
-using Draw = std::function<void(LowLevelRenderer&, bool color)>;
-
-// One call of a drawing operation and the picture it must leave on a clear
-// frame; with color false on a set frame the same pixels must be cleared.
-struct PixelCase {
-  const char* name;
-  int width;
-  int height;
-  Draw draw;
-  std::string expected;  // '#' set, '.' clear, one line per row
-};
-
-void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
-
-class ShapePixels : public ::testing::TestWithParam<PixelCase> {};
-
-TEST_P(ShapePixels, SetsExactlyThesePixels) {
-  const PixelCase& c = GetParam();
-  TestFrame frame(c.width, c.height);
-  c.draw(frame.renderer, true);
-  EXPECT_EQ(frame.picture(), c.expected);
-  EXPECT_TRUE(frame.guards_intact());
-}
-
-TEST_P(ShapePixels, ColorFalseClearsExactlyThesePixels) {
-  const PixelCase& c = GetParam();
-  TestFrame frame(c.width, c.height, /*filled=*/true);
-  c.draw(frame.renderer, false);
-  EXPECT_EQ(frame.picture(), inverse_picture(c.expected));
-  EXPECT_TRUE(frame.guards_intact());
-}
-
-std::string case_name(const ::testing::TestParamInfo<PixelCase>& info) { return info.param.name; }
 
 Draw line(int x0, int y0, int x1, int y1) {
   return [=](LowLevelRenderer& r, bool color) { r.draw_line(x0, y0, x1, y1, color); };

@@ -1,9 +1,9 @@
-// Frame edges, clipping and moving, checked the same way for every shape: a
-// test file lists its shapes as MovableShape values and instantiates
-// ShapeEdges with them. The header defines the tests themselves, so include
-// it from exactly one source file of a test program.
-#ifndef TESTS_SHAPE_EDGES_H
-#define TESTS_SHAPE_EDGES_H
+// The checks every shape test program makes the same way: exact pixel sets
+// in both colors (ShapePixels), and frame edges, clipping and moving
+// (ShapeEdges). The header defines the tests themselves, so include it from
+// exactly one source file of a test program.
+#ifndef TESTS_SHAPE_FIXTURES_H
+#define TESTS_SHAPE_FIXTURES_H
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,44 @@
 #include <vector>
 
 #include "tests/test_frame.h"
+
+// One call of a drawing operation and the picture it must leave on a clear
+// frame; with color false on a set frame the same pixels must be cleared.
+// A test file lists its cases as PixelCase values and instantiates
+// ShapePixels with them.
+using Draw = std::function<void(LowLevelRenderer&, bool color)>;
+
+struct PixelCase {
+  const char* name;
+  int width;
+  int height;
+  Draw draw;
+  std::string expected;  // '#' set, '.' clear, one line per row
+};
+
+inline void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
+
+inline std::string case_name(const ::testing::TestParamInfo<PixelCase>& info) {
+  return info.param.name;
+}
+
+class ShapePixels : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(ShapePixels, SetsExactlyThesePixels) {
+  const PixelCase& c = GetParam();
+  TestFrame frame(c.width, c.height);
+  c.draw(frame.renderer, true);
+  EXPECT_EQ(frame.picture(), c.expected);
+  EXPECT_TRUE(frame.guards_intact());
+}
+
+TEST_P(ShapePixels, ColorFalseClearsExactlyThesePixels) {
+  const PixelCase& c = GetParam();
+  TestFrame frame(c.width, c.height, /*filled=*/true);
+  c.draw(frame.renderer, false);
+  EXPECT_EQ(frame.picture(), inverse_picture(c.expected));
+  EXPECT_TRUE(frame.guards_intact());
+}
 
 // Each shape drawn moved by (dx, dy). Positions are chosen on a 13 x 9 frame
 // (rows start mid-byte) and most shapes cross one or more of its edges.
@@ -135,4 +173,4 @@ TEST_P(ShapeEdges, MovingTheShapeMovesItsPicture) {
   }
 }
 
-#endif  // TESTS_SHAPE_EDGES_H
+#endif  // TESTS_SHAPE_FIXTURES_H
