@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +70,34 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
+std::string find_on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  throw std::runtime_error("EMULATOR_WRAPPER names " + name + ", which is not on PATH");
+}
+
+// The words of the wrapper, its program found on PATH, then the emulator.
+std::vector<std::string> emulator_command() {
+  std::vector<std::string> words;
+  std::istringstream split(emulator_wrapper());
+  for (std::string word; split >> word;) words.push_back(word);
+  if (!words.empty() && words[0].find('/') == std::string::npos) {
+    words[0] = find_on_path(words[0]);
+  }
+  words.push_back(EMULATOR_PATH);
+  return words;
+}
+
 }  // namespace
+
+std::string emulator_wrapper() {
+  const char* wrapper = std::getenv("EMULATOR_WRAPPER");
+  return wrapper != nullptr ? wrapper : "";
+}
 
 std::string printable(const std::string& bytes) {
   std::string out;
@@ -544,8 +572,11 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& server, const ScratchDir& scr
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const char* const path = EMULATOR_PATH;
-  char* const argv[] = {const_cast<char*>(path), nullptr};
+  std::vector<std::string> command = emulator_command();
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const char* const path = argv[0];
   const pid_t test_pid = getpid();
   const int slave = slave_fd;
   const int report_fd = reports[1];
@@ -576,7 +607,7 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& server, const ScratchDir& scr
       dup2(stdin_fd, 0);
       dup2(slave, 1);
       dup2(slave, 2);
-      execve(path, argv, envp.data());
+      execve(path, argv.data(), envp.data());
       _exit(127);
     }
     if (job < 0) _exit(2);
@@ -892,4 +923,31 @@ double EmulatorProcess::cpu_seconds() const {
     if (index == 15) stime = std::stoull(field);
   }
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long EmulatorProcess::resident_kib() const {
+  std::istringstream status(read_file("/proc/" + std::to_string(emulator_pid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+int EmulatorProcess::unread_input() const {
+  int count = 0;
+  if (ioctl(slave_fd, FIONREAD, &count) != 0) return -1;
+  return count;
+}
+
+bool EmulatorProcess::keep_watch_until(HarnessClock::time_point deadline) {
+  for (;;) {
+    if (has_ended || !pending_states.empty()) return false;
+    const auto now = HarnessClock::now();
+    if (now >= deadline) return true;
+    // Rounded up, so that the wait does not spin through its last
+    // millisecond; a paced writer keeps its schedule from a fixed start, so
+    // the lateness does not add up.
+    const auto left = std::chrono::ceil<milliseconds>(deadline - now).count();
+    read_state_changes(static_cast<int>(left));
+  }
 }

@@ -110,13 +110,22 @@ struct WindowCapture {
 // 400 x 300, or holds a pixel that is neither pure black nor pure white.
 WindowCapture capture_window(Display* display, XWindow window);
 
+// The command the emulator runs under, from the environment variable
+// EMULATOR_WRAPPER: words separated by spaces (no quoting), the first found
+// on PATH, the emulator's path appended as the last argument; for example
+// "valgrind --leak-check=full --log-file=/tmp/emulator.%p.log". Empty, the
+// default, runs the emulator itself. A wrapper that writes to standard error
+// writes into the emulator's terminal, so give it a log file of its own.
+std::string emulator_wrapper();
+
 // The emulator, started from a session of its own on a fresh
 // pseudo-terminal: a small job-control stand-in for a shell leads the
 // session and runs the emulator as its foreground job, as an interactive
 // shell would, so that the suspend key stops it. The stand-in reports every
 // change of the emulator's state (stopped, continued, exited, killed) back
 // to this process. The destructor kills whatever is still running. The
-// program is the one the build names in the compile definition EMULATOR_PATH.
+// program is the one the build names in the compile definition EMULATOR_PATH,
+// run under emulator_wrapper() when one is set.
 class EmulatorProcess {
  public:
   enum class Input { kTerminal, kNull };
@@ -192,6 +201,22 @@ class EmulatorProcess {
 
   // CPU time the emulator has used so far, user and system, all threads.
   double cpu_seconds() const;
+
+  // The emulator's resident memory now, VmRSS of /proc/<pid>/status, in
+  // KiB; -1 when it cannot be read. Under a wrapper that runs the program
+  // in its own process (valgrind) it is the wrapper's.
+  long resident_kib() const;
+
+  // Bytes typed that the emulator has not read yet: what waits in the
+  // terminal's input queue.
+  int unread_input() const;
+
+  // Keeps reading the terminal's output and the emulator's reports until
+  // `deadline`, so that a paced writer can wait for its next key without
+  // the emulator blocking on a full terminal. Returns false at once when
+  // the emulator has stopped, continued or ended (the report stays for
+  // wait_for_state_change), true at the deadline otherwise.
+  bool keep_watch_until(HarnessClock::time_point deadline);
 
  private:
   void drain_output();
