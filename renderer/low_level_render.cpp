@@ -132,12 +132,14 @@ void LowLevelRenderer::invert_buffer() {
 void LowLevelRenderer::set_pixel(int x, int y, bool color) {
   if (x < 0 || x >= width || y < 0 || y >= height) return;
   if (!is_point_in_clip_rect(x, y)) return;
-  const int i = y * width + x;
-  const unsigned char mask = static_cast<unsigned char>(1u << (7 - i % 8));
+  // In the frame the index is never negative, so it is taken unsigned:
+  // the byte and the bit are then a plain shift and mask, every pixel.
+  const unsigned i = static_cast<unsigned>(y * width + x);
+  const unsigned char mask = static_cast<unsigned char>(0x80u >> (i & 7u));
   if (color) {
-    buffer[i / 8] |= mask;
+    buffer[i >> 3] |= mask;
   } else {
-    buffer[i / 8] &= static_cast<unsigned char>(~mask);
+    buffer[i >> 3] &= static_cast<unsigned char>(~mask);
   }
 }
 
