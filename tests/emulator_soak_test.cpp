@@ -20,9 +20,14 @@
 //                  emulator_harness.h), e.g.
 //                  EMULATOR_WRAPPER="valgrind --leak-check=full
 //                  --log-file=/tmp/soak.%p.log --error-exitcode=99"
-//                  SOAK_SECONDS=60 SOAK_BYTE_MS=40. Under a wrapper the
-//                  deadlines are longer and the memory figures, being the
-//                  wrapper's, are reported but not checked.
+//                  SOAK_SECONDS=60 SOAK_BYTE_MS=250 (under valgrind a pass
+//                  of the emulator's loop takes far longer). Under a
+//                  wrapper the deadlines are longer and the memory figures,
+//                  being the wrapper's, are reported but not checked. The
+//                  software GL driver loses one small block at the first
+//                  draw, which valgrind counts as an error unless it is
+//                  given a suppression for it.
+// In a sanitizer build, too, the memory figures are only reported.
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -46,6 +51,21 @@ constexpr size_t kLineCapacity = 255;
 // Resident memory may move this much after the warm-up (allocator noise,
 // the driver's caches) without counting as growth.
 constexpr long kRssToleranceKib = 2 * 1024;
+// In a sanitizer build freed memory waits in a quarantine (256 MiB by
+// default) before it is handed out again, so resident memory climbs with
+// every allocation the GL driver makes per frame; there the figures are
+// reported, not checked (ASAN_OPTIONS=quarantine_size_mb=0 shows them flat).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
 // The terminal's input queue holds 4096 bytes; the writer keeps it far
 // below that, and a queue that fills up means the emulator fell behind.
 constexpr int kMaxUnreadInput = 1024;
@@ -284,6 +304,9 @@ std::string mib(long kib) {
 
 TEST(SoakTest, TypesLinesForAWhileWithoutLosingOneOrGrowing) {
   const bool wrapped = !emulator_wrapper().empty();
+  const char* const memory_unchecked = wrapped           ? " (the wrapper's; not checked)"
+                                       : kSanitizerBuild ? " (sanitizer build; not checked)"
+                                                         : "";
   const long soak_seconds = environment_number("SOAK_SECONDS", 45);
   const milliseconds byte_interval{environment_number("SOAK_BYTE_MS", 8)};
   const unsigned seed = static_cast<unsigned>(environment_number("SOAK_SEED", 1));
@@ -366,20 +389,24 @@ TEST(SoakTest, TypesLinesForAWhileWithoutLosingOneOrGrowing) {
   }
   const double typing_seconds = seconds_between(typing_start, HarnessClock::now());
 
-  // The last lines arrive once the queue has been read.
-  const auto lines_deadline = HarnessClock::now() + frame_timeout;
-  while (count_of(emulator.output(), kPrefix, output_start) < script.lines.size() &&
-         HarnessClock::now() < lines_deadline) {
+  // The last lines arrive once the queue has been read; the wait goes on
+  // while they keep coming, so a slow emulator is waited for, a stuck one
+  // is not.
+  auto lines_deadline = HarnessClock::now() + frame_timeout;
+  for (size_t shown = 0; shown < script.lines.size() && HarnessClock::now() < lines_deadline;) {
     if (!emulator.keep_watch_until(HarnessClock::now() + milliseconds(20))) break;
+    const size_t now_shown = count_of(emulator.output(), kPrefix, output_start);
+    if (now_shown > shown) lines_deadline = HarnessClock::now() + frame_timeout;
+    shown = now_shown;
   }
   const long rss_at_end = emulator.resident_kib();
   rss_peak = std::max(rss_peak, rss_at_end);
 
   // A last line without its Enter: the window shows what the model holds
   // after everything typed before.
-  for (const char* key : {"s", "o", "a", "k", "\x1b[D", "\x7f", "!"}) script.add(key, model);
-  for (size_t i = script.keys.size() - 7; i < script.keys.size(); ++i) {
-    emulator.type(script.keys[i]);
+  for (const char* key : {"s", "o", "a", "k", "\x1b[D", "\x7f", "!"}) {
+    script.add(key, model);
+    emulator.type(key);
   }
   EXPECT_TRUE(emulator.wait_for_frame(
       {expected_frame(model.current(), false), expected_frame(model.current(), true)}, "last-line",
@@ -399,7 +426,7 @@ TEST(SoakTest, TypesLinesForAWhileWithoutLosingOneOrGrowing) {
          << "[soak] resident memory: start " << mib(rss_at_start) << ", after "
          << std::chrono::duration_cast<std::chrono::seconds>(warm_up).count() << " s "
          << mib(rss_at_warm_up) << ", end " << mib(rss_at_end) << ", peak " << mib(rss_peak)
-         << (wrapped ? " (the wrapper's; not checked)" : "") << "\n"
+         << memory_unchecked << "\n"
          << "[soak] the emulator " << describe_wait_status(status) << "\n";
   std::cout << report.str() << std::flush;
   testing::Test::RecordProperty("lines", static_cast<int>(script.lines.size()));
@@ -415,7 +442,7 @@ TEST(SoakTest, TypesLinesForAWhileWithoutLosingOneOrGrowing) {
       << "typed bytes piled up in the terminal: the emulator did not keep up with one byte per "
       << byte_interval.count() << " ms";
   ASSERT_GT(rss_at_warm_up, 0) << "the memory was not sampled after the warm-up";
-  if (!wrapped) {
+  if (*memory_unchecked == 0) {
     EXPECT_LE(rss_at_end - rss_at_warm_up, kRssToleranceKib)
         << "resident memory grew from " << mib(rss_at_warm_up) << " to " << mib(rss_at_end);
   }
