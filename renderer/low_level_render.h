@@ -175,10 +175,12 @@ class LowLevelRenderer {
   // Every pixel whose offset (ox, oy) from the centre has
   // ox * ox + oy * oy <= r * r; a negative r sets nothing.
   void draw_filled_circle(int cx, int cy, int r, bool color);
-  // Outline of the axis-aligned ellipse with half-axes rx and ry. One zero
-  // radius sets the centre and the two ends of the other axis; both zero set
-  // the centre alone. A negative radius draws only the region that its
-  // absolute value would draw from the other axis; both negative, nothing.
+  // Outline of the axis-aligned ellipse with half-axes rx and ry, walked as
+  // a flat region (top and bottom) and a steep one (left and right). One
+  // zero radius sets the centre and the two ends of the other axis; both
+  // zero set the centre alone. A negative rx draws only the flat region of
+  // the ellipse with |rx|, a negative ry only its steep region; both
+  // negative draw nothing.
   void draw_ellipse(int cx, int cy, int rx, int ry, bool color);
   // The ellipse filled, one horizontal span per row: the centre row reaches
   // cx - rx to cx + rx, each other row the widest half-width inside the
