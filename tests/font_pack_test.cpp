@@ -1,0 +1,150 @@
+// The font packer, run as the build runs it: a complete font packs, and
+// each kind of broken art is refused with its file and line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct PackResult {
+  int status;
+  std::string errors;
+  std::string output;
+};
+
+class FontPack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/font_pack_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  // Packs `art` as fonts/tiny.font and returns the exit status, what the
+  // packer said and what it wrote.
+  PackResult pack(const std::string& art, const std::string& file = "tiny.font") {
+    const std::string in = dir_ + "/" + file;
+    const std::string out = dir_ + "/out.cpp";
+    const std::string err = dir_ + "/err.txt";
+    std::ofstream(in) << art;
+    const std::string command =
+        std::string(FONT_PACK_PATH) + " '" + in + "' '" + out + "' 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    PackResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(err), read(out)};
+    return result;
+  }
+
+  static std::string read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string dir_;
+};
+
+// A complete 2-column font: codes 32-127 in six blocks of 16, each glyph's
+// column 0 inking the rows of its code's bits (space and 127 blank), and
+// '!' inking column 1 on row 0 too.
+std::string complete_font() {
+  std::string art = "font tiny\nwidth 2\n";
+  for (int block = 0; block < 6; ++block) {
+    const int first = 32 + 16 * block;
+    art += "codes " + std::to_string(first) + "-" + std::to_string(first + 15) + "\n";
+    for (int row = 0; row < 8; ++row) {
+      for (int k = 0; k < 16; ++k) {
+        const int code = first + k;
+        const bool blank = code == 32 || code == 127;
+        const int bits = blank ? 0 : code;  // bits 0-7 of the code, one per row
+        const bool ink = ((bits >> row) & 1) != 0;
+        art += ink ? "#" : ".";
+        art += (row == 0 && code == 33) ? "#" : ".";  // column 1 of '!' on row 0
+        art += k < 15 ? " " : "\n";
+      }
+    }
+  }
+  return art;
+}
+
+TEST_F(FontPack, PacksACompleteFontColumnByColumnTopRowInBitZero) {
+  const PackResult r = pack(complete_font());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.output.find("const unsigned char font_tiny[96 * 2] = {"), std::string::npos);
+  // '!' is code 33 = 0b00100001: column 0 inks rows 0 and 5, column 1 row 0.
+  EXPECT_NE(r.output.find("0x21, 0x01,  // 33 '!'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("0x00, 0x00,  // 32\n"), std::string::npos);
+}
+
+TEST_F(FontPack, CopiesGlyphsWithSame) {
+  std::string art = complete_font();
+  // Replace the block of 96-111 by copies: draw nothing there, copy instead.
+  const std::string header = "codes 96-111\n";
+  const std::size_t at = art.find(header);
+  std::size_t end = at + header.size();
+  for (int row = 0; row < 8; ++row) end = art.find('\n', end) + 1;
+  art.erase(at, end - at);
+  art += "same ` a-o as @ A-O\n";
+  const PackResult r = pack(art);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  // 'a' (97) copies 'A' (65 = 0b01000001): rows 0 and 6 in column 0.
+  EXPECT_NE(r.output.find("0x41, 0x00,  // 97 'a'"), std::string::npos) << r.output;
+}
+
+struct BrokenArt {
+  const char* name;
+  std::string from;  // text replaced in the complete font ...
+  std::string to;    // ... by this
+  const char* said;  // part of the message
+};
+
+class FontPackRefuses : public FontPack, public ::testing::WithParamInterface<BrokenArt> {};
+
+TEST_P(FontPackRefuses, WithFileLineAndReason) {
+  const BrokenArt& b = GetParam();
+  std::string art = complete_font();
+  const std::size_t at = art.find(b.from);
+  ASSERT_NE(at, std::string::npos);
+  art.replace(at, b.from.size(), b.to);
+  const PackResult r = pack(art);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("tiny.font:"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find(b.said), std::string::npos) << r.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FontPackRefuses,
+    ::testing::Values(
+        BrokenArt{"CellTooWide", "codes 48-63\n..", "codes 48-63\n...", "is not 2 wide"},
+        BrokenArt{"StrayCharacter", "codes 48-63\n.", "codes 48-63\nx", "stray 'x'"},
+        BrokenArt{"MissingCell", "codes 48-63\n.. ", "codes 48-63\n", "has 15 cells"},
+        BrokenArt{"InkInTheSpace", "codes 32-47\n..", "codes 32-47\n#.", "must stay blank"},
+        BrokenArt{"GlyphGivenTwice", "codes 48-63", "same 0 as 1\ncodes 48-63", "given twice"},
+        BrokenArt{"UnknownLine", "width 2", "width 2\nheight 8", "unknown line 'height'"},
+        BrokenArt{"WidthOutOfRange", "width 2", "width 9", "the width must be 1 to 8"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(FontPack, NamesTheGlyphsNeitherDrawnNorCopied) {
+  std::string art = complete_font();
+  art.erase(art.find("codes 112-127"));
+  const PackResult r = pack(art);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("glyphs neither drawn nor copied: pqrstuvwxyz{|}~"), std::string::npos)
+      << r.errors;
+}
+
+TEST_F(FontPack, TheNameMustMatchTheFile) {
+  const PackResult r = pack(complete_font(), "other.font");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("named 'tiny' but its file is other.font"), std::string::npos)
+      << r.errors;
+}
+
+}  // namespace
