@@ -418,20 +418,30 @@ XvfbServer::XvfbServer(const std::string& log_path) {
   set_close_on_exec(ConnectionNumber(connection));
 }
 
+namespace {
+
+// Waits up to `grace` for a child that was asked to end, then kills it;
+// either way the child is reaped, so no zombie outlives its owner.
+void reap_within(pid_t pid, std::chrono::seconds grace) {
+  const auto deadline = HarnessClock::now() + grace;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (HarnessClock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return;
+    }
+    usleep(10000);
+  }
+}
+
+}  // namespace
+
 XvfbServer::~XvfbServer() {
   if (connection != nullptr) XCloseDisplay(connection);
   if (server_pid <= 0) return;
   kill(server_pid, SIGTERM);
-  const auto deadline = HarnessClock::now() + std::chrono::seconds(5);
-  int status = 0;
-  while (waitpid(server_pid, &status, WNOHANG) == 0) {
-    if (HarnessClock::now() >= deadline) {
-      kill(server_pid, SIGKILL);
-      waitpid(server_pid, &status, 0);
-      break;
-    }
-    usleep(10000);
-  }
+  reap_within(server_pid, std::chrono::seconds(5));
 }
 
 XWindow find_window_by_title(Display* display, const std::string& title) {
@@ -647,16 +657,7 @@ EmulatorProcess::~EmulatorProcess() {
     static_cast<void>(wait_for_end(&status, milliseconds(5000)));
   }
   if (leader_pid > 0) {
-    const auto deadline = HarnessClock::now() + std::chrono::seconds(5);
-    int status = 0;
-    while (waitpid(leader_pid, &status, WNOHANG) == 0) {
-      if (HarnessClock::now() >= deadline) {
-        kill(leader_pid, SIGKILL);
-        waitpid(leader_pid, &status, 0);
-        break;
-      }
-      usleep(10000);
-    }
+    reap_within(leader_pid, std::chrono::seconds(5));
   }
   for (int fd : {master_fd, slave_fd, status_fd}) {
     if (fd >= 0) close(fd);
