@@ -60,6 +60,19 @@ long long filled_ellipse_pixels(int rx, int ry) {
   return n;
 }
 
+// One step of the octant walk that the circle, the corner arc and the arc
+// share, written out here so the counts do not lean on the renderer.
+void next_walk_step(int& x, int& y, int& err) {
+  if (err <= 0) {
+    ++y;
+    err += 2 * y + 1;
+  }
+  if (err > 0) {
+    --x;
+    err -= 2 * x + 1;
+  }
+}
+
 // Steps of the octant walk of radius r; each step plots eight candidates.
 long long circle_walk_steps(int r) {
   long long steps = 0;
@@ -68,14 +81,7 @@ long long circle_walk_steps(int r) {
   int err = 0;
   while (x >= y) {
     ++steps;
-    if (err <= 0) {
-      ++y;
-      err += 2 * y + 1;
-    }
-    if (err > 0) {
-      --x;
-      err -= 2 * x + 1;
-    }
+    next_walk_step(x, y, err);
   }
   return steps;
 }
@@ -96,14 +102,7 @@ long long arc_pixels_from_zero(int r, int end_degrees) {
       if (a < 0) a += 6.283185307179586;
       if (a <= hi) ++n;
     }
-    if (err <= 0) {
-      ++y;
-      err += 2 * y + 1;
-    }
-    if (err > 0) {
-      --x;
-      err -= 2 * x + 1;
-    }
+    next_walk_step(x, y, err);
   }
   return n;
 }
