@@ -87,8 +87,8 @@ Call draw_call(FuzzedDataProvider& in) {
   return c;
 }
 
-void apply(LowLevelRenderer& r, const Call& c, const unsigned char* bitmap, int bitmap_w,
-           int bitmap_h) {
+void apply(LowLevelRenderer& r, const Call& c, const Font* font, const unsigned char* bitmap,
+           int bitmap_w, int bitmap_h) {
   const int* a = c.a;
   switch (c.op) {
     case 0:
@@ -168,7 +168,8 @@ void apply(LowLevelRenderer& r, const Call& c, const unsigned char* bitmap, int 
       r.invert_buffer();
       break;
     case 25:
-      r.set_font(nullptr);
+      // Takes the font away or gives it back, so later text runs either way.
+      r.set_font(c.color ? nullptr : font);
       break;
     case 26:
       r.draw_arc(a[0], a[1], a[2], a[3], a[4], c.color);
@@ -270,17 +271,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Call call = draw_call(in);
     before.assign(clipped.data(), clipped.data() + clipped.bytes);
     std::copy(before.begin(), before.end(), plain.data());
-    apply(with_clip, call, bitmap_data, bitmap_w, bitmap_h);
-    apply(without_clip, call, bitmap_data, bitmap_w, bitmap_h);
+    apply(with_clip, call, font, bitmap_data, bitmap_w, bitmap_h);
+    apply(without_clip, call, font, bitmap_data, bitmap_w, bitmap_h);
     if (!clipped.guards_intact() || !plain.guards_intact()) fault("a guard byte changed", op);
 
     bool color = false;
     const bool drawing = draws(call, current_text_color, color);
     if (call.op == 22) current_text_color = call.color;
-    if (call.op == 25) {
-      with_clip.set_font(font);  // keep a font for later calls
-      without_clip.set_font(font);
-    }
     if (!drawing) {
       if (!std::equal(clipped.data(), clipped.data() + clipped.bytes, plain.data())) {
         fault("a whole-buffer call depended on the clipping rectangle", op);
