@@ -310,6 +310,48 @@ void LowLevelRenderer::draw_filled_polygon(const PointList& points, bool color) 
   }
 }
 
+// ---- Strings and polygons from plain arrays ----------------------------
+
+// The same steps as the standard forms, over the caller's array.
+void LowLevelRenderer::draw_string(int x, int y, const char* text, std::size_t length,
+                                   int spacing) {
+  if (font == nullptr) return;
+  const int advance = font->get_bytes_per_char() + spacing;
+  for (std::size_t i = 0; i < length; ++i) {
+    draw_char_vcol(x + static_cast<int>(i) * advance, y, text[i]);
+  }
+}
+
+void LowLevelRenderer::draw_string(int x, int y, const char* text, int spacing) {
+  draw_string(x, y, text, std::strlen(text), spacing);
+}
+
+void LowLevelRenderer::draw_polygon(const Point* points, std::size_t count, bool color) {
+  if (count < 3) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Point& a = points[i];
+    const Point& b = points[(i + 1) % count];
+    draw_line(a.first, a.second, b.first, b.second, color);
+  }
+}
+
+void LowLevelRenderer::draw_filled_polygon(const Point* points, std::size_t count, bool color) {
+  if (count < 3) return;
+  const Point& apex = points[0];
+  for (std::size_t i = 1; i + 1 < count; ++i) {
+    draw_filled_triangle(apex.first, apex.second, points[i].first, points[i].second,
+                         points[i + 1].first, points[i + 1].second, color);
+  }
+}
+
+void LowLevelRenderer::draw_polygon(std::initializer_list<Point> points, bool color) {
+  draw_polygon(points.begin(), points.size(), color);
+}
+
+void LowLevelRenderer::draw_filled_polygon(std::initializer_list<Point> points, bool color) {
+  draw_filled_polygon(points.begin(), points.size(), color);
+}
+
 // ---- Circles, ellipses and arcs ----------------------------------------
 
 void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {

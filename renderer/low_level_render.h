@@ -24,6 +24,8 @@
 #ifndef RENDERER_LOW_LEVEL_RENDER_H
 #define RENDERER_LOW_LEVEL_RENDER_H
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,6 +168,31 @@ class LowLevelRenderer {
   // points draw nothing. Covers a polygon exactly when every point of it
   // sees point 0 (any convex polygon); otherwise the fan spills outside.
   void draw_filled_polygon(const PointList& points, bool color);
+
+  // ---- Strings and polygons from plain arrays --------------------------
+
+  // No call of the renderer allocates, throws or keeps a pointer past its
+  // return. The std::string and PointList forms above read objects that the
+  // caller built, and building those is what allocates: a string literal
+  // longer than the library's short-string buffer turned into a std::string,
+  // a PointList with any points. The forms below read the caller's bytes
+  // and points in place and draw exactly the pixels of the standard form
+  // with the same contents, so firmware without a heap can draw text and
+  // polygons. A string literal or a braced list of points chooses them by
+  // itself: draw_string(0, 0, "a long line of text", 1) and
+  // draw_filled_polygon({{0, 0}, {4, 0}, {0, 4}}, true) allocate nothing.
+  using Point = std::pair<int, int>;
+
+  // draw_string of the `length` bytes at `text`, NUL bytes included.
+  void draw_string(int x, int y, const char* text, std::size_t length, int spacing);
+  // draw_string of the bytes of the NUL-terminated `text` before its NUL.
+  void draw_string(int x, int y, const char* text, int spacing);
+  // draw_polygon and draw_filled_polygon of the `count` points at `points`.
+  void draw_polygon(const Point* points, std::size_t count, bool color);
+  void draw_filled_polygon(const Point* points, std::size_t count, bool color);
+  // The same for a braced list of points, which lives on the caller's stack.
+  void draw_polygon(std::initializer_list<Point> points, bool color);
+  void draw_filled_polygon(std::initializer_list<Point> points, bool color);
 
   // ---- Circles, ellipses and arcs --------------------------------------
 
