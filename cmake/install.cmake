@@ -23,10 +23,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/fonts/font_data.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fonts)
 install(EXPORT OneBitPanelTargets NAMESPACE OneBitPanel:: DESTINATION ${PANEL_PACKAGE_DIR})
 
-install(TARGETS font_pack EXPORT OneBitPanelHostToolsTargets
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(EXPORT OneBitPanelHostToolsTargets NAMESPACE OneBitPanel::
-        DESTINATION ${PANEL_PACKAGE_DIR})
+# A cross build's tools are the build machine's, imported: they are not its
+# to install, and its package has the renderer alone.
+if(NOT CMAKE_CROSSCOMPILING)
+  install(TARGETS font_pack EXPORT OneBitPanelHostToolsTargets
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(EXPORT OneBitPanelHostToolsTargets NAMESPACE OneBitPanel::
+          DESTINATION ${PANEL_PACKAGE_DIR})
+endif()
 
 configure_package_config_file(
   ${PROJECT_SOURCE_DIR}/cmake/OneBitPanelConfig.cmake.in
