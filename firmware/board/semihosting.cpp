@@ -24,8 +24,8 @@ int semihosting_call(int operation, const void* argument) {
 void board_write(const char* text) { semihosting_call(kWrite0, text); }
 
 void board_exit(int status) {
-  semihosting_call(kExit, reinterpret_cast<const void*>(status == 0 ? kApplicationExit
-                                                                     : kRunTimeError));
+  semihosting_call(kExit,
+                   reinterpret_cast<const void*>(status == 0 ? kApplicationExit : kRunTimeError));
   for (;;) {
   }
 }

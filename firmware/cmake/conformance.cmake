@@ -1,3 +1,4 @@
+cmake_policy(VERSION 3.18)
 # Runs the conformance program on the host and under qemu and fails unless
 # both print the same lines, ending with "done".
 #   cmake -DHOST_PROGRAM=... -DTARGET_PROGRAM=... "-DQEMU=qemu-system-arm;-M;..."
