@@ -100,7 +100,7 @@ check() {  # DESCRIPTION CONDITION...
   fi
 }
 
-passed_all() { [ "$status" -eq 0 ] && tail -n 1 "$1/out" | grep -qx '== All checks passed: tests sanitizers fuzzing formatting'; }
+passed_all() { [ "$status" -eq 0 ] && tail -n 1 "$1/out" | grep -qx '== All checks passed: tests firmware sanitizers fuzzing formatting'; }
 no_final_line() { [ "$status" -ne 0 ] && ! grep -q 'All checks passed' "$1/out"; }
 # Every ctest call ran tests: none found nothing.
 every_ctest_ran_tests() { grep -q '^ctest' "$1/log" && ! grep -q 'found no tests' "$1/log"; }
