@@ -323,6 +323,7 @@ void LowLevelRenderer::draw_string(int x, int y, const char* text, std::size_t l
 }
 
 void LowLevelRenderer::draw_string(int x, int y, const char* text, int spacing) {
+  if (text == nullptr) return;
   draw_string(x, y, text, std::strlen(text), spacing);
 }
 

@@ -185,7 +185,8 @@ class LowLevelRenderer {
 
   // draw_string of the `length` bytes at `text`, NUL bytes included.
   void draw_string(int x, int y, const char* text, std::size_t length, int spacing);
-  // draw_string of the bytes of the NUL-terminated `text` before its NUL.
+  // draw_string of the bytes of the NUL-terminated `text` before its NUL; a
+  // null `text` draws nothing.
   void draw_string(int x, int y, const char* text, int spacing);
   // draw_polygon and draw_filled_polygon of the `count` points at `points`.
   void draw_polygon(const Point* points, std::size_t count, bool color);

@@ -223,6 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"NegativeSpacing", "WWWW", 0, -4}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A null pointer, which no std::string can be made from, draws nothing.
+TEST(SameTextPixels, NullCStringDrawsNothing) {
+  TestFrame frame(8, 7);
+  frame.renderer.set_font(&font_pzim3x5_obj);
+  const char* text = nullptr;
+  frame.renderer.draw_string(0, 0, text, 1);
+  EXPECT_EQ(frame.set_pixel_count(), 0);
+  EXPECT_TRUE(frame.guards_intact());
+}
+
 // Drawn by hand: a literal now reaches the C-string form, and draws what
 // the std::string form always drew for it.
 TEST(SameTextPixels, LiteralDrawsTwoTees) {
