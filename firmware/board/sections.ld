@@ -62,4 +62,6 @@ SECTIONS
   } > RAM
 
   __stack_top = ORIGIN(RAM) + LENGTH(RAM);
+  /* The stack has no guard: leave it room, or the link fails. */
+  ASSERT(__stack_top - __bss_end >= 512, "less than 512 bytes of RAM left for the stack")
 }
