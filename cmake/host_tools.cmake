@@ -26,12 +26,14 @@ if(NOT PANEL_HOST_TOOLS_DIR)
     foreach(tool IN LISTS PANEL_HOST_TOOLS)
       list(APPEND host_byproducts ${host_dir}/tools/${tool})
     endforeach()
-    # Without a toolchain file and with CC and CXX cleared, the sub-build
-    # gets the build machine's own compiler.
+    # Without a toolchain file and with the compiler settings of the
+    # environment cleared, the sub-build gets the build machine's own
+    # compiler.
     ExternalProject_Add(panel_host_tools
       SOURCE_DIR ${PROJECT_SOURCE_DIR}
       BINARY_DIR ${host_dir}
-      CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX ${CMAKE_COMMAND}
+      CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
+                    --unset=LDFLAGS --unset=CMAKE_TOOLCHAIN_FILE ${CMAKE_COMMAND}
       CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DPANEL_EMULATOR=OFF -DPANEL_TESTS=OFF
                  -DPANEL_BENCH=OFF -DPANEL_FUZZ=OFF -DPANEL_INSTALL=OFF
       BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_dir} --target ${PANEL_HOST_TOOLS}
