@@ -299,10 +299,18 @@ int main() {
   // inside pointer-and-length strings among them, at scale 1 and magnified.
   for (int f = 0; f < kFontCount; ++f) {
     Group(kFonts[f].name, 0x2000u + static_cast<std::uint32_t>(f))
-        .run(12, [f](LowLevelRenderer& r, Random& rnd, int w, int h) {
+        .run(40, [f](LowLevelRenderer& r, Random& rnd, int w, int h) {
           char text[24];
           const int length = rnd.in(0, 23);
-          for (int i = 0; i < length; ++i) text[i] = static_cast<char>(rnd.next() & 0xFFu);
+          // Half the bytes printable, so that most cells draw a glyph.
+          for (int i = 0; i < length; ++i) {
+            const bool printable = rnd.coin();
+            if (printable) {
+              text[i] = static_cast<char>(rnd.in(32, 127));
+            } else {
+              text[i] = static_cast<char>(rnd.next() & 0xFFu);
+            }
+          }
           text[length] = '\0';
           const int x = rnd.in(-20, w);
           const int y = rnd.in(-10, h);
