@@ -1,8 +1,8 @@
 // Instructions per operation on an emulated core, counted exactly by the
 // insn_count qemu plugin: each operation runs once between two markers on a
-// 400 x 300 frame, after a first pair with nothing between them whose count
-// (the marker itself) the report subtracts. The program prints the names,
-// in the order of the pairs, and the plugin the counts.
+// 400 x 300 frame. The count of a first pair with nothing between them (the
+// second marker itself) is taken off every other count. The program prints
+// the names, in the order of the pairs, and the plugin the counts.
 #include "board/board.h"
 #include "emulator/demo_scene.h"
 #include "insn_count/insn_mark.h"
@@ -39,7 +39,10 @@ int main() {
     checker[i] = static_cast<unsigned char>(((i / 64) % 2 == 0) ? 0xFF : 0x00);
   }
   LowLevelRenderer r(frame, kWidth, kHeight);
+  // Two pairs whose counts are known, 1 and 101, which the report checks:
+  // the plugin counts every instruction exactly once.
   measure("(markers alone)", r, [](LowLevelRenderer&) {});
+  measure("(100 nop)", r, [](LowLevelRenderer&) { asm volatile(".rept 100\n\tnop\n\t.endr"); });
   measure("clear_buffer", r, [](LowLevelRenderer& p) { p.clear_buffer(); });
   measure("invert_buffer", r, [](LowLevelRenderer& p) { p.invert_buffer(); });
   measure("set_pixel", r, [](LowLevelRenderer& p) { p.set_pixel(200, 150, true); });
