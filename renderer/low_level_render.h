@@ -171,11 +171,11 @@ class LowLevelRenderer {
 
   // ---- Strings and polygons from plain arrays --------------------------
 
-  // No call of the renderer allocates, throws or keeps a pointer past its
-  // return. The std::string and PointList forms above read objects that the
-  // caller built, and building those is what allocates: a string literal
-  // longer than the library's short-string buffer turned into a std::string,
-  // a PointList with any points. The forms below read the caller's bytes
+  // No call of the renderer allocates or throws. The std::string and
+  // PointList forms read objects that the caller built, and building those
+  // is what allocates: a string literal longer than the standard library's
+  // short-string buffer turned into a std::string, a PointList with any
+  // points. The forms below read the caller's bytes
   // and points in place and draw exactly the pixels of the standard form
   // with the same contents, so firmware without a heap can draw text and
   // polygons. A string literal or a braced list of points chooses them by
