@@ -235,7 +235,9 @@ class Parser {
 
   bool bitmap(BdfGlyph& g) {
     const std::size_t digits = static_cast<std::size_t>((g.width + 7) / 8) * 2;
-    g.ink.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
+    // Filled row by row as the rows come, so that a BBX that promises more
+    // than the file holds costs nothing.
+    g.ink.clear();
     for (int row = 0; row < g.height; ++row) {
       if (!next()) {
         return fail("the file ends in the bitmap of glyph '" + g.name + "' after " +
@@ -265,9 +267,7 @@ class Parser {
       }
       for (int col = 0; col < g.width; ++col) {
         const int nibble = hex_value(hex[static_cast<std::size_t>(col / 4)]);
-        const bool inked = ((nibble >> (3 - col % 4)) & 1) != 0;
-        g.ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.width) +
-              static_cast<std::size_t>(col)] = inked ? 1 : 0;
+        g.ink.push_back(((nibble >> (3 - col % 4)) & 1) != 0 ? 1 : 0);
       }
     }
     return true;
