@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tools/bdf_font.h"
+#include "tools/output_files.h"
 
 namespace {
 
@@ -133,21 +134,5 @@ int main(int argc, char** argv) {
   for (const std::string& note : imported.notes) std::cerr << "font_import: note: " << note << "\n";
 
   const std::string art = font_art(imported, name, base_name(input));
-  const std::string temporary = output + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary);
-    out << art;
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      std::cerr << output << ": cannot write the file\n";
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    std::cerr << output << ": cannot write the file\n";
-    return 1;
-  }
-  return 0;
+  return write_output_files({{output, art}}) ? 0 : 1;
 }

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/output_files.h"
+
 namespace {
 
 constexpr int kFirstCode = 32;
@@ -37,35 +39,6 @@ struct Glyph {
   int copy_of = -1;  // code it repeats, or -1 when drawn
   unsigned char columns[8] = {};
 };
-
-// Writes every file under a temporary name first and renames them all once
-// every one is written, so that no output is ever half there.
-bool write_files(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<std::string> temporaries;
-  bool ok = true;
-  for (const auto& [path, text] : files) {
-    const std::string temporary = path + ".tmp";
-    temporaries.push_back(temporary);
-    std::ofstream file(temporary, std::ios::binary);
-    file << text;
-    file.close();
-    if (!file) {
-      std::cerr << path << ": cannot write the file\n";
-      ok = false;
-      break;
-    }
-  }
-  for (std::size_t i = 0; ok && i < files.size(); ++i) {
-    if (std::rename(temporaries[i].c_str(), files[i].first.c_str()) != 0) {
-      std::cerr << files[i].first << ": cannot write the file\n";
-      ok = false;
-    }
-  }
-  if (!ok) {
-    for (const std::string& t : temporaries) std::remove(t.c_str());
-  }
-  return ok;
-}
 
 std::string base_name(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -88,8 +61,8 @@ class Packer {
     if (!parse()) return false;
     if (!resolve_copies()) return false;
     if (!check_complete()) return false;
-    if (builtin_) return write_files({{source_path, builtin_source()}});
-    return write_files(
+    if (builtin_) return write_output_files({{source_path, builtin_source()}});
+    return write_output_files(
         {{source_path, own_source(base_name(header_path))}, {header_path, own_header()}});
   }
 
