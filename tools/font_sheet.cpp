@@ -7,15 +7,22 @@
 //
 //   font_sheet OUT.png                 all 25 fonts
 //   font_sheet --font NAME OUT.png     one font (NAME as in font_NAME, any case)
+//   font_sheet --bdf FILE.bdf [--bdf FILE.bdf ...] OUT.png
+//                                      BDF fonts as font_import would import
+//                                      them with its defaults
 #include <SFML/Graphics/Image.hpp>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <list>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fonts/builtin_fonts.h"
 #include "renderer/low_level_render.h"
+#include "tools/bdf_font.h"
 
 namespace {
 
@@ -86,11 +93,12 @@ class Sheet {
   }
 
   // Draws one font's section with its top at y; returns the next free y.
-  int draw_font(int number, const NamedFont& named, int y) {
+  // `number` 0 shows no number; `note` follows the width.
+  int draw_font(int number, const NamedFont& named, int y, const std::string& note = "") {
     const int bpc = named.font->get_bytes_per_char();
     renderer.set_font(&label_font());
-    const std::string label =
-        std::to_string(number) + "  " + named.name + "   width " + std::to_string(bpc);
+    const std::string label = (number > 0 ? std::to_string(number) + "  " : std::string()) +
+                              named.name + "   width " + std::to_string(bpc) + note;
     renderer.draw_string_scaled(kMargin, y, label.c_str(), kLabelScale, 1);
     y += 8 * kLabelScale + 10;
 
@@ -150,10 +158,48 @@ class Sheet {
   LowLevelRenderer renderer;
 };
 
+// A BDF font imported as font_import imports it by default.
+struct ImportedSheetFont {
+  std::string name;
+  std::string note;
+  std::vector<unsigned char> glyphs;
+  Font font{nullptr, 0, 1, 8};
+};
+
+bool import_for_sheet(const std::string& path, ImportedSheetFont& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << path << ": cannot open the file\n";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  BdfFont bdf;
+  BdfFault fault;
+  ImportedFont imported;
+  if (!parse_bdf(text.str(), bdf, fault) ||
+      !import_bdf(bdf, ImportOptions{-1, true, false}, imported, fault)) {
+    std::cerr << path << ":" << (fault.line > 0 ? std::to_string(fault.line) + ":" : "") << " "
+              << fault.reason << "\n";
+    return false;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  out.name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  out.note = "   baseline row " + std::to_string(imported.baseline_row);
+  for (const auto& columns : imported.columns) {
+    out.glyphs.insert(out.glyphs.end(), columns.begin(), columns.begin() + imported.width);
+  }
+  out.font = Font(out.glyphs.data(), 96, imported.width, 8);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<NamedFont> chosen;
+  std::vector<int> numbers;  // as in the index of all built-in fonts; 0 for none
+  std::vector<std::string> notes;
+  std::list<ImportedSheetFont> imported;  // stays put while chosen points into it
   std::string out;
   if (argc == 2 && argv[1][0] != '-') {
     chosen.assign(std::begin(builtin_fonts), std::end(builtin_fonts));
@@ -168,12 +214,35 @@ int main(int argc, char** argv) {
     }
     chosen.push_back(*named);
     out = argv[3];
+  } else if (argc >= 4 && argc % 2 == 0 && std::strcmp(argv[1], "--bdf") == 0) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+      if (std::strcmp(argv[i], "--bdf") != 0) {
+        std::cerr << "usage: font_sheet --bdf FILE.bdf [--bdf FILE.bdf ...] OUT.png\n";
+        return 2;
+      }
+      imported.emplace_back();
+      if (!import_for_sheet(argv[i + 1], imported.back())) return 1;
+    }
+    out = argv[argc - 1];
   } else {
-    std::cerr << "usage: font_sheet [--font NAME] OUT.png\n";
+    std::cerr << "usage: font_sheet [--font NAME] OUT.png\n"
+                 "       font_sheet --bdf FILE.bdf [--bdf FILE.bdf ...] OUT.png\n";
     return 2;
   }
+  for (const NamedFont& named : chosen) {
+    // Numbered as in the index of the whole sheet, also when shown alone.
+    int number = 1;
+    while (builtin_fonts[number - 1].font != named.font) ++number;
+    numbers.push_back(number);
+    notes.emplace_back();
+  }
+  for (const ImportedSheetFont& f : imported) {
+    chosen.push_back(NamedFont{f.name.c_str(), &f.font});
+    numbers.push_back(0);
+    notes.push_back(f.note);
+  }
 
-  const bool with_index = chosen.size() > 1;
+  const bool with_index = imported.empty() && chosen.size() > 1;
   Sheet probe(kSheetWidth, 1);
   const int height = 2 * kMargin +
                      (with_index ? Sheet::index_height(static_cast<int>(chosen.size())) : 0) +
@@ -182,10 +251,7 @@ int main(int argc, char** argv) {
   int y = kMargin;
   if (with_index) y = sheet.draw_index(chosen, y);
   for (std::size_t i = 0; i < chosen.size(); ++i) {
-    // Numbered as in the index of the whole sheet, also when shown alone.
-    int number = 1;
-    while (builtin_fonts[number - 1].font != chosen[i].font) ++number;
-    y = sheet.draw_font(number, chosen[i], y);
+    y = sheet.draw_font(numbers[i], chosen[i], y, notes[i]);
   }
   if (!sheet.save(out)) {
     std::cerr << "font_sheet: cannot write " << out << "\n";
