@@ -1,11 +1,13 @@
 # CMake functions that turn a program's own fonts and pictures into
-# libraries at build time, with the host tools OneBitPanel::font_pack and
-# OneBitPanel::image_pack. They work the same from our tree (add_subdirectory)
+# libraries at build time, with the host tools OneBitPanel::font_pack,
+# OneBitPanel::font_import and OneBitPanel::image_pack. They work the same from our tree (add_subdirectory)
 # and from an installed package (find_package(OneBitPanel)); a cross build
-# provides the two tools as imported executables built for the build machine.
+# provides the tools as imported executables built for the build machine.
 #
-#   panel_add_font(TARGET NAME FILE)
-#     FILE: a font's text art (fonts/README.md) whose `font` line says NAME.
+#   panel_add_font(TARGET NAME FILE [BASELINE_ROW R] [MISSING_BLANK] [STRICT])
+#     FILE: a font's text art (fonts/README.md) whose `font` line says NAME,
+#     or a BDF font (FILE ending in .bdf), imported first with font_import
+#     and the options given (its --baseline-row, --missing blank, --strict).
 #     TARGET: a static library with the glyph array font_NAME and the Font
 #     object font_NAME_obj, declared in "font_NAME.h"; it brings
 #     OneBitPanel::renderer along.
@@ -23,6 +25,10 @@
 include_guard(GLOBAL)
 
 function(panel_add_font target name file)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "MISSING_BLANK;STRICT" "BASELINE_ROW" "")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "panel_add_font: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
   if(NOT TARGET OneBitPanel::font_pack)
     message(FATAL_ERROR "panel_add_font: the tool OneBitPanel::font_pack is not known here")
   endif()
@@ -34,6 +40,31 @@ function(panel_add_font target name file)
   set(source "${dir}/font_${name}.cpp")
   set(header "${dir}/font_${name}.h")
   file(MAKE_DIRECTORY "${dir}")
+  if(file MATCHES "\\.bdf$")
+    if(NOT TARGET OneBitPanel::font_import)
+      message(FATAL_ERROR "panel_add_font: the tool OneBitPanel::font_import is not known here")
+    endif()
+    set(options --name ${name})
+    if(DEFINED arg_BASELINE_ROW)
+      list(APPEND options --baseline-row ${arg_BASELINE_ROW})
+    endif()
+    if(arg_MISSING_BLANK)
+      list(APPEND options --missing blank)
+    endif()
+    if(arg_STRICT)
+      list(APPEND options --strict)
+    endif()
+    set(art "${dir}/${name}.font")
+    add_custom_command(
+      OUTPUT "${art}"
+      COMMAND OneBitPanel::font_import "${file}" "${art}" ${options}
+      DEPENDS OneBitPanel::font_import "${file}"
+      COMMENT "Importing font ${name}"
+      VERBATIM)
+    set(file "${art}")
+  elseif(arg_MISSING_BLANK OR arg_STRICT OR DEFINED arg_BASELINE_ROW)
+    message(FATAL_ERROR "panel_add_font: BASELINE_ROW, MISSING_BLANK and STRICT are for BDF fonts")
+  endif()
   add_custom_command(
     OUTPUT "${source}" "${header}"
     COMMAND OneBitPanel::font_pack --name ${name} "${file}" "${source}" "${header}"

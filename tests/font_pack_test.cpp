@@ -275,4 +275,24 @@ TEST_F(FontPack, ARefusedRunKeepsTheOutputOfTheLastGoodOne) {
   EXPECT_EQ(outputs(), "font_digits.cpp\nfont_digits.h\n");
 }
 
+// The README's CMake lines are those of the consumer project that the
+// package tests build and run.
+TEST(FontPackReadme, ShowsTheConsumersCMakeLinesAsTheyAre) {
+  std::ifstream consumer_file(PROJECT_SOURCE_DIR "/tests/consumers/tools/CMakeLists.txt");
+  std::ifstream readme_file(PROJECT_SOURCE_DIR "/README.md");
+  std::stringstream consumer;
+  std::stringstream readme;
+  consumer << consumer_file.rdbuf();
+  readme << readme_file.rdbuf();
+  std::string lines;
+  std::string line;
+  while (std::getline(consumer, line)) {
+    if (line.rfind("panel_add_", 0) == 0) lines += line + "\n";
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(readme.str().find("```cmake\n" + lines + "```"), std::string::npos)
+      << "README.md should show, in a cmake block:\n"
+      << lines;
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// Draws with a font and two pictures that the build packed from this
-// folder's files, and checks every pixel, so that a consumer whose packing
+// Draws with two fonts (text art and BDF) and two pictures that the build
+// packed from this folder's files, and checks every pixel, so that a consumer whose packing
 // or linking goes wrong fails.
 #include <renderer/low_level_render.h>
 
@@ -9,6 +9,7 @@
 
 #include "arrow.h"
 #include "font_digits.h"
+#include "font_tiny.h"
 #include "ramp.h"
 
 namespace {
@@ -60,6 +61,22 @@ int main() {
              "........\n"
              "........\n",
          "\"10\" in the digits font");
+
+  // Imported from BDF: 'H' stands on the baseline (row 6), 'j' descends.
+  std::memset(frame, 0, sizeof frame);
+  panel.set_font(&font_tiny_obj);
+  panel.draw_string(0, 0, "Hj", 0);
+  const std::string imported = picture(frame, kWidth, kHeight);
+  expect(imported ==
+             "........\n"
+             "........\n"
+             "........\n"
+             "#.#..#..\n"
+             "###.....\n"
+             "#.#..#..\n"
+             "#.#..#..\n"
+             "....#...\n",
+         "\"Hj\" in the font imported from BDF");
 
   // Packed with INVERT: 1 bits are the arrow's dark pixels.
   expect(arrow_width == 5 && arrow_height == 3 && arrow_dark_bit, "the arrow's size and polarity");
