@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "renderer/low_level_render.h"
 #include "fonts/builtin_fonts.h"
+#include "renderer/low_level_render.h"
 
 namespace {
 
