@@ -161,6 +161,41 @@ std::string jpeg(const std::vector<unsigned char>& gray, int w, int h) {
   stbi_write_jpg_to_func(append, &out, w, h, 1, gray.data(), 100);
   return out;
 }
+// A GIF of two colours, black (0) and white (1). The LZW codes are all
+// literals, with a clear code after every two, so that they stay 3 bits
+// wide: enough for a writer of a few lines.
+std::string gif(const std::vector<unsigned char>& gray, int w, int h) {
+  std::string data;
+  unsigned bits = 0;
+  int count = 0;
+  const auto emit = [&](unsigned code) {
+    bits |= code << count;
+    count += 3;
+    while (count >= 8) {
+      data += static_cast<char>(bits & 0xFF);
+      bits >>= 8;
+      count -= 8;
+    }
+  };
+  for (std::size_t i = 0; i < gray.size(); ++i) {
+    if (i % 2 == 0) emit(4);  // clear
+    emit(gray[i] == 0 ? 0 : 1);
+  }
+  emit(5);  // end
+  if (count > 0) data += static_cast<char>(bits & 0xFF);
+  const auto le16 = [](int v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  };
+  std::string out = "GIF89a" + le16(w) + le16(h) + std::string("\x80\x00\x00", 3) +
+                    std::string("\x00\x00\x00\xFF\xFF\xFF", 6) + "," + le16(0) + le16(0) + le16(w) +
+                    le16(h) + std::string("\x00\x02", 2);
+  for (std::size_t at = 0; at < data.size(); at += 255) {
+    const std::string block = data.substr(at, 255);
+    out += static_cast<char>(block.size());
+    out += block;
+  }
+  return out + std::string("\x00", 1) + ";";
+}
 std::string pbm_text(const std::vector<unsigned char>& gray, int w, int h) {
   std::string out = "P1\n# a comment\n" + std::to_string(w) + " " + std::to_string(h) + "\n";
   for (int i = 0; i < w * h; ++i) out += gray[i] == 0 ? (i % 3 ? "1" : " 1") : (i % 3 ? "0" : " 0");
@@ -235,9 +270,10 @@ TEST_P(TwoColours, PackExactlyWithLightAsOneAndDarkAsOneWhenInverted) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, TwoColours,
     ::testing::Values(Format{"Png", png}, Format{"PngWithAlpha", rgba_png}, Format{"Bmp", bmp},
-                      Format{"Tga", tga}, Format{"Jpeg", jpeg}, Format{"PbmText", pbm_text},
-                      Format{"PbmBinary", pbm_binary}, Format{"PgmText", pgm_text},
-                      Format{"PgmBinary", pgm_binary}, Format{"PpmBinary", ppm_binary}),
+                      Format{"Gif", gif}, Format{"Tga", tga}, Format{"Jpeg", jpeg},
+                      Format{"PbmText", pbm_text}, Format{"PbmBinary", pbm_binary},
+                      Format{"PgmText", pgm_text}, Format{"PgmBinary", pgm_binary},
+                      Format{"PpmBinary", ppm_binary}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ImagePack, TransparentPixelsArePaper) {
