@@ -178,6 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
                       5,
                       5,
                       {{'g', ".....\n.....\n.....\n.###.\n#..#.\n.###.\n...#.\n.##..\n"}}},
+        // FONT_DESCENT 3 would put the baseline on row 4 and 'A' (5 rows)
+        // would not fit; the glyphs' own descent of 2 decides.
+        PlacementCase{"FontDescentTooDeepForTheTallestGlyph",
+                      {{'A', 5, 0, 1, ".##.\n#..#\n####\n#..#\n#..#\n"}, kFixed[1]},
+                      6,
+                      3,
+                      {},
+                      5,
+                      5,
+                      {{'A', ".##..\n#..#.\n####.\n#..#.\n#..#.\n.....\n.....\n.....\n"},
+                       {'g', ".....\n.....\n.....\n.###.\n#..#.\n.###.\n...#.\n.##..\n"}}},
         // Advances 2 and 6: a cell of 6, the narrow 'i' centred on its
         // advance, the 'W' where it was.
         PlacementCase{"ProportionalInTheWidestCell",

@@ -376,7 +376,8 @@ bool import_bdf(const BdfFont& font, const ImportOptions& options, ImportedFont&
   int narrowest_advance = kMaxOffset;
   const BdfGlyph* widest = nullptr;
   const BdfGlyph* narrowest = nullptr;
-  int descent = std::max(font.descent, 0);
+  int ink_descent = 0;        // rows the lowest ink lies below the baseline
+  int ink_top = -kMaxOffset;  // y of the highest ink
   for (int code = kFirstCode; code <= kLastDrawnCode; ++code) {
     const BdfGlyph* g = chosen[static_cast<std::size_t>(code - kFirstCode)];
     if (g == nullptr) continue;
@@ -400,7 +401,8 @@ bool import_bdf(const BdfFont& font, const ImportOptions& options, ImportedFont&
       }
       left = std::min(left, e.left);
       ink_right = std::max(ink_right, e.right + 1);
-      descent = std::max(descent, -e.bottom);
+      ink_descent = std::max(ink_descent, -e.bottom);
+      ink_top = std::max(ink_top, e.top);
     }
     const int advance = g->advance >= 0 ? g->advance : (e.empty ? 0 : e.right + 1);
     if (advance > widest_advance || widest == nullptr) {
@@ -437,6 +439,11 @@ bool import_bdf(const BdfFont& font, const ImportOptions& options, ImportedFont&
     if (options.baseline_row >= kCellRows) return fail(0, "the baseline row must be 0 to 7");
     result.baseline_row = options.baseline_row;
   } else {
+    // Low enough for the font's own descent and every descender; if the
+    // font's descent would then push the tallest glyph out at the top, the
+    // glyphs' own descent decides.
+    int descent = std::max(font.descent, ink_descent);
+    if (kCellRows - 1 - descent < ink_top) descent = ink_descent;
     if (descent > kCellRows - 1) {
       return fail(0, "the font descends " + std::to_string(descent) +
                          " rows below its baseline; a cell of 8 rows cannot hold that");
