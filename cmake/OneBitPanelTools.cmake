@@ -1,8 +1,9 @@
 # CMake functions that turn a program's own fonts and pictures into
 # libraries at build time, with the host tools OneBitPanel::font_pack,
-# OneBitPanel::font_import and OneBitPanel::image_pack. They work the same from our tree (add_subdirectory)
-# and from an installed package (find_package(OneBitPanel)); a cross build
-# provides the tools as imported executables built for the build machine.
+# OneBitPanel::font_import and OneBitPanel::image_pack. They work the same
+# from our tree (add_subdirectory) and from an installed package
+# (find_package(OneBitPanel)); a cross build provides the tools as imported
+# executables built for the build machine.
 #
 #   panel_add_font(TARGET NAME FILE [BASELINE_ROW R] [MISSING_BLANK] [STRICT])
 #     FILE: a font's text art (fonts/README.md) whose `font` line says NAME,
