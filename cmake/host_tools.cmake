@@ -9,10 +9,32 @@
 # - otherwise a host build of the tools made here, in host-tools/ of this
 #   build folder, with the build machine's default compiler.
 # font_pack packs the built-in fonts and must be found; the others are
-# imported where the source has them, for projects that run them.
-set(PANEL_HOST_TOOLS font_pack pbm_pack)
+# imported where they are, for projects that run them (panel_add_font and
+# panel_add_bitmap of cmake/OneBitPanelTools.cmake, firmware/).
+set(PANEL_HOST_TOOLS font_pack pbm_pack font_import image_pack)
+
+# Makes `target` wait for the host tools when a cross build makes them
+# itself: rules that run a tool then find it built.
+function(panel_needs_host_tools target)
+  if(TARGET panel_host_tools)
+    add_dependencies(${target} panel_host_tools)
+  endif()
+endfunction()
+
+if(NOT CMAKE_CROSSCOMPILING)
+  # Every host tool of this build (image_pack only where stb was found), for
+  # the host-tools build of a cross build.
+  add_custom_target(panel_host_tools_all)
+  foreach(tool IN LISTS PANEL_HOST_TOOLS)
+    if(TARGET ${tool})
+      add_dependencies(panel_host_tools_all ${tool})
+    endif()
+  endforeach()
+  return()
+endif()
+
 set(PANEL_HOST_TOOLS_DIR "" CACHE PATH
-    "Folder with font_pack and pbm_pack built for the build machine (cross builds only)")
+    "Folder with font_pack and the other tools built for the build machine (cross builds only)")
 
 set(host_tools_target "")
 if(TARGET OneBitPanel::font_pack AND NOT PANEL_HOST_TOOLS_DIR)
@@ -41,7 +63,7 @@ else()
                   --unset=LDFLAGS --unset=CMAKE_TOOLCHAIN_FILE ${CMAKE_COMMAND}
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DPANEL_EMULATOR=OFF -DPANEL_TESTS=OFF
                -DPANEL_BENCH=OFF -DPANEL_FUZZ=OFF -DPANEL_INSTALL=OFF
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_dir} --target ${PANEL_HOST_TOOLS}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_dir} --target panel_host_tools_all
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${host_byproducts}
     BUILD_ALWAYS TRUE)
@@ -67,11 +89,3 @@ foreach(tool IN LISTS PANEL_HOST_TOOLS)
   endif()
 endforeach()
 unset(location)
-
-# Makes `target` wait for the host tools when they are built here: rules
-# that run a tool then find it built.
-function(panel_needs_host_tools target)
-  if(TARGET panel_host_tools)
-    add_dependencies(${target} panel_host_tools)
-  endif()
-endfunction()
