@@ -571,6 +571,7 @@ long long span_end(float v, int frame_width) {
 void LowLevelRenderer::fill_bottom_flat_triangle(int x0, int y0, int x1, int y1, int x2, int y2,
                                                  bool color) {
   Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  if (canvas.empty()) return;
   // In the one-row case both divisors are zero; the slopes are then never
   // used for a pixel, so they are not computed.
   float s1 = 0.0f;
@@ -590,6 +591,7 @@ void LowLevelRenderer::fill_bottom_flat_triangle(int x0, int y0, int x1, int y1,
 void LowLevelRenderer::fill_top_flat_triangle(int x0, int y0, int x1, int y1, int x2, int y2,
                                               bool color) {
   Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  if (canvas.empty()) return;
   float s1 = 0.0f;
   float s2 = 0.0f;
   if (y2 != y0) s1 = slope(x0, x2, y0, y2);
@@ -902,7 +904,12 @@ void LowLevelRenderer::draw_char_scaled(int x, int y, char ch, int scale) {
       if (scale == 1) {
         canvas.plot(px, py, text_color);
       } else {
-        for (long long dy = 0; dy < step; ++dy) canvas.span(px, px + step - 1, py + dy, text_color);
+        // Only the block's rows inside the window: a scale can be huge.
+        const long long first = max_ll(py, canvas.top());
+        const long long last = min_ll(py + step - 1, canvas.bottom() - 1);
+        for (long long row_y = first; row_y <= last; ++row_y) {
+          canvas.span(px, px + step - 1, row_y, text_color);
+        }
       }
     }
   }
