@@ -48,6 +48,14 @@ class ReferenceRenderer {
     }
   }
 
+  void clear_buffer() {
+    for (int i = 0; i < (width * height + 7) / 8; ++i) buffer[i] = 0;
+  }
+  void invert_buffer() {
+    for (int i = 0; i < (width * height + 7) / 8; ++i)
+      buffer[i] = static_cast<unsigned char>(~buffer[i]);
+  }
+
   // ---- Lines and rectangles ----
 
   void draw_line(int x0, int y0, int x1, int y1, bool color) {
