@@ -14,8 +14,10 @@
 //   y + h - 1. Both end points of a line are drawn.
 // - The clipping rectangle includes its left and top edges and excludes its
 //   right and bottom edges (x + w, y + h).
-// - Every shape is computed whole and each of its pixels goes through
-//   set_pixel, which drops pixels outside the frame or the clipping rectangle.
+// - Every shape is defined whole, and it sets exactly the pixels that
+//   offering each of its pixels to set_pixel would set: those outside the
+//   frame or the clipping rectangle are dropped. What it costs follows the
+//   part that is visible, not the whole shape.
 //   Nothing is validated and nothing is reported; sizes of zero or below run
 //   through the same formulas as positive ones.
 //
