@@ -1,5 +1,6 @@
 #include "renderer/low_level_render.h"
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,9 @@ void step_circle_walk(int& x, int& y, int& err) {
 }
 
 long long min_ll(long long a, long long b) { return a < b ? a : b; }
+// Whether a shape whose coordinates all lie from lo to hi can compute them
+// in int: then it does, and only a shape beyond the limits pays for 64 bits.
+bool fits_int(long long lo, long long hi) { return lo >= INT_MIN && hi <= INT_MAX; }
 long long max_ll(long long a, long long b) { return a < b ? b : a; }
 
 // The pixels that set_pixel accepts, worked out once per drawing: the frame,
@@ -85,22 +89,17 @@ class Canvas {
  public:
   Canvas(unsigned char* frame, int frame_width, int frame_height, bool clip, int cx, int cy, int cw,
          int ch)
-      : buffer_(frame), width_(frame_width) {
-    long long x0 = 0;
-    long long y0 = 0;
-    long long x1 = frame_width;
-    long long y1 = frame_height;
+      : buffer_(frame), width_(frame_width), x0_(0), y0_(0), x1_(frame_width), y1_(frame_height) {
     if (clip) {
-      x0 = max_ll(x0, cx);
-      y0 = max_ll(y0, cy);
-      x1 = min_ll(x1, static_cast<long long>(cx) + cw);
-      y1 = min_ll(y1, static_cast<long long>(cy) + ch);
+      x0_ = cx > 0 ? cx : 0;
+      y0_ = cy > 0 ? cy : 0;
+      // Right and bottom edges in 64 bits, held to 0 .. the frame's size.
+      x1_ = static_cast<int>(max_ll(0, min_ll(x1_, static_cast<long long>(cx) + cw)));
+      y1_ = static_cast<int>(max_ll(0, min_ll(y1_, static_cast<long long>(cy) + ch)));
     }
-    // An empty window keeps x0 <= x1 and y0 <= y1 inside the frame.
-    x0_ = static_cast<int>(x0);
-    y0_ = static_cast<int>(y0);
-    x1_ = static_cast<int>(max_ll(x0, x1));
-    y1_ = static_cast<int>(max_ll(y0, y1));
+    // An empty window is the empty one at the origin, so that no edge of it
+    // lies outside the frame.
+    if (x0_ >= x1_ || y0_ >= y1_) x0_ = y0_ = x1_ = y1_ = 0;
   }
 
   bool empty() const { return x0_ >= x1_ || y0_ >= y1_; }
@@ -112,9 +111,24 @@ class Canvas {
   bool has(long long x, long long y) const { return x >= x0_ && x < x1_ && y >= y0_ && y < y1_; }
   // Whether any pixel of the box with these inclusive corners is visible.
   bool meets(long long xa, long long ya, long long xb, long long yb) const {
-    return xb >= x0_ && xa < x1_ && yb >= y0_ && ya < y1_;
+    return !empty() && xb >= x0_ && xa < x1_ && yb >= y0_ && ya < y1_;
+  }
+  bool meets(int xa, int ya, int xb, int yb) const {
+    return !empty() && xb >= x0_ && xa < x1_ && yb >= y0_ && ya < y1_;
+  }
+  // Whether every pixel of that box is visible.
+  bool holds(int xa, int ya, int xb, int yb) const {
+    return xa >= x0_ && xb < x1_ && ya >= y0_ && yb < y1_;
   }
 
+  void plot(int x, int y, bool color) {
+    // Unsigned differences: one comparison for each axis.
+    if (static_cast<unsigned>(x) - static_cast<unsigned>(x0_) < static_cast<unsigned>(x1_ - x0_) &&
+        static_cast<unsigned>(y) - static_cast<unsigned>(y0_) < static_cast<unsigned>(y1_ - y0_)) {
+      write_bit(bit_index(x, y), color);
+    }
+  }
+  // The same for a point whose coordinates may lie beyond the int range.
   void plot(long long x, long long y, bool color) {
     if (has(x, y)) write_bit(bit_index(static_cast<int>(x), static_cast<int>(y)), color);
   }
@@ -139,16 +153,21 @@ class Canvas {
     }
   }
 
+  // Columns a to b (a <= b) of row y, all inside the window.
+  void fill_inside(int a, int b, int y, bool color) {
+    fill_bits(bit_index(a, y), static_cast<std::size_t>(b - a) + 1, color);
+  }
+
   // Bit j of `bits` (a glyph column byte) plotted at (x, y + j), for the
-  // bits that are 1; the caller has kept only bits of rows in the window.
-  void column_bits(unsigned bits, long long x, long long y, bool color) {
-    if (x < x0_ || x >= x1_) return;
+  // bits that are 1.
+  // Column x and the rows of the 1 bits are inside the window.
+  void column_bits(unsigned bits, int x, int y, bool color) {
     int j = 0;
     while ((bits & 1u) == 0) {
       bits >>= 1;
       ++j;
     }
-    std::size_t i = bit_index(static_cast<int>(x), static_cast<int>(y + j));
+    std::size_t i = bit_index(x, y + j);
     for (; bits != 0; bits >>= 1, i += static_cast<std::size_t>(width_)) {
       if (bits & 1u) write_bit(i, color);
     }
@@ -162,7 +181,6 @@ class Canvas {
   void blit(const unsigned char* bits, std::size_t from, std::size_t count, int x, int y,
             bool invert, bool color);
 
- private:
   std::size_t bit_index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
            static_cast<std::size_t>(x);
@@ -175,6 +193,8 @@ class Canvas {
       buffer_[i >> 3] &= static_cast<unsigned char>(~mask);
     }
   }
+
+ private:
   void write_mask(std::size_t byte, unsigned mask, bool color) {
     if (color) {
       buffer_[byte] |= static_cast<unsigned char>(mask);
@@ -404,9 +424,11 @@ void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   // misses the frame or the clipping rectangle sets nothing. A row or a
   // column covers every pixel between its ends, which the filled shapes'
   // spans rely on; both are written directly.
-  if (!canvas.meets(min_int(x0, x1), min_int(y0, y1), x0 < x1 ? x1 : x0, y0 < y1 ? y1 : y0)) {
-    return;
-  }
+  const int left = min_int(x0, x1);
+  const int top = min_int(y0, y1);
+  const int right = x0 < x1 ? x1 : x0;
+  const int bottom = y0 < y1 ? y1 : y0;
+  if (!canvas.meets(left, top, right, bottom)) return;
   if (y0 == y1) {
     canvas.span(x0, x1, y0, color);
     return;
@@ -422,6 +444,31 @@ void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   int err = dx + dy;
   int x = x0;
   int y = y0;
+  if (canvas.holds(left, top, right, bottom)) {
+    // Wholly visible: no pixel needs a test, and the bit index follows the
+    // steps instead of being computed for every pixel.
+    std::size_t i = canvas.bit_index(x0, y0);
+    const std::size_t step_x = static_cast<std::size_t>(sx);
+    const std::size_t step_y = sy > 0
+                                   ? static_cast<std::size_t>(width)
+                                   : static_cast<std::size_t>(0) - static_cast<std::size_t>(width);
+    for (;;) {
+      canvas.write_bit(i, color);
+      if (x == x1 && y == y1) break;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x += sx;
+        i += step_x;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y += sy;
+        i += step_y;
+      }
+    }
+    return;
+  }
   for (;;) {
     canvas.plot(x, y, color);
     if (x == x1 && y == y1) break;
@@ -491,13 +538,21 @@ void LowLevelRenderer::draw_corner_arc(int cx, int cy, int r, int quadrant, bool
                              static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
     return;
   }
-  int x = r;
-  int y = 0;
-  int err = 0;
-  while (x >= y) {
-    canvas.plot(cx + static_cast<long long>(sx) * x, cy + static_cast<long long>(sy) * y, color);
-    canvas.plot(cx + static_cast<long long>(sx) * y, cy + static_cast<long long>(sy) * x, color);
-    step_circle_walk(x, y, err);
+  auto walk = [&](auto ccx, auto ccy) {
+    int x = r;
+    int y = 0;
+    int err = 0;
+    while (x >= y) {
+      canvas.plot(ccx + sx * x, ccy + sy * y, color);
+      canvas.plot(ccx + sx * y, ccy + sy * x, color);
+      step_circle_walk(x, y, err);
+    }
+  };
+  if (fits_int(min_ll(cx, cy) - static_cast<long long>(r),
+               max_ll(cx, cy) + static_cast<long long>(r))) {
+    walk(cx, cy);
+  } else {
+    walk(static_cast<long long>(cx), static_cast<long long>(cy));
   }
 }
 
@@ -634,16 +689,21 @@ void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
                              static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
     return;
   }
-  int x = r;
-  int y = 0;
-  int err = 0;
-  while (x >= y) {
-    const Octants o = mirror_eight(x, y);
-    for (int k = 0; k < 8; ++k) {
-      canvas.plot(static_cast<long long>(cx) + o.ox[k], static_cast<long long>(cy) + o.oy[k],
-                  color);
+  auto walk = [&](auto ccx, auto ccy) {
+    int x = r;
+    int y = 0;
+    int err = 0;
+    while (x >= y) {
+      const Octants o = mirror_eight(x, y);
+      for (int k = 0; k < 8; ++k) canvas.plot(ccx + o.ox[k], ccy + o.oy[k], color);
+      step_circle_walk(x, y, err);
     }
-    step_circle_walk(x, y, err);
+  };
+  if (fits_int(min_ll(cx, cy) - static_cast<long long>(r),
+               max_ll(cx, cy) + static_cast<long long>(r))) {
+    walk(cx, cy);
+  } else {
+    walk(static_cast<long long>(cx), static_cast<long long>(cy));
   }
 }
 
@@ -713,12 +773,21 @@ void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) 
   const long long rx2 = rx * rx;
   const long long ry2 = ry * ry;
 
-  // The four mirrored pixels of the quadrant point (x, y).
+  // The four mirrored pixels of the quadrant point (x, y), about a centre
+  // held in int when the whole ellipse fits it.
+  const bool narrow = fits_int(min_ll(cx - half_w, cy - half_h), max_ll(cx + half_w, cy + half_h));
   auto plot_four = [&](int x, int y) {
-    canvas.plot(static_cast<long long>(cx) + x, static_cast<long long>(cy) + y, color);
-    canvas.plot(static_cast<long long>(cx) - x, static_cast<long long>(cy) + y, color);
-    canvas.plot(static_cast<long long>(cx) + x, static_cast<long long>(cy) - y, color);
-    canvas.plot(static_cast<long long>(cx) - x, static_cast<long long>(cy) - y, color);
+    if (narrow) {
+      canvas.plot(cx + x, cy + y, color);
+      canvas.plot(cx - x, cy + y, color);
+      canvas.plot(cx + x, cy - y, color);
+      canvas.plot(cx - x, cy - y, color);
+    } else {
+      canvas.plot(static_cast<long long>(cx) + x, static_cast<long long>(cy) + y, color);
+      canvas.plot(static_cast<long long>(cx) - x, static_cast<long long>(cy) + y, color);
+      canvas.plot(static_cast<long long>(cx) + x, static_cast<long long>(cy) - y, color);
+      canvas.plot(static_cast<long long>(cx) - x, static_cast<long long>(cy) - y, color);
+    }
   };
 
   int x = 0;
@@ -806,25 +875,31 @@ void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_
                              static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
     return;
   }
-  int x = r;
-  int y = 0;
-  int err = 0;
-  while (x >= y) {
-    const Octants o = mirror_eight(x, y);
-    double angle[8];
-    for (int k = 0; k < 8; ++k) {
-      angle[k] = std::atan2(static_cast<double>(o.oy[k]), static_cast<double>(o.ox[k]));
-      if (angle[k] < 0) angle[k] += full_turn;
-    }
-    for (int p = 0; p < pieces; ++p) {
+  auto walk = [&](auto ccx, auto ccy) {
+    int x = r;
+    int y = 0;
+    int err = 0;
+    while (x >= y) {
+      const Octants o = mirror_eight(x, y);
+      double angle[8];
       for (int k = 0; k < 8; ++k) {
-        if (lo[p] <= angle[k] && angle[k] <= hi[p]) {
-          canvas.plot(static_cast<long long>(cx) + o.ox[k], static_cast<long long>(cy) + o.oy[k],
-                      color);
+        angle[k] = std::atan2(static_cast<double>(o.oy[k]), static_cast<double>(o.ox[k]));
+        if (angle[k] < 0) angle[k] += full_turn;
+      }
+      for (int p = 0; p < pieces; ++p) {
+        for (int k = 0; k < 8; ++k) {
+          if (lo[p] <= angle[k] && angle[k] <= hi[p])
+            canvas.plot(ccx + o.ox[k], ccy + o.oy[k], color);
         }
       }
+      step_circle_walk(x, y, err);
     }
-    step_circle_walk(x, y, err);
+  };
+  if (fits_int(min_ll(cx, cy) - static_cast<long long>(r),
+               max_ll(cx, cy) + static_cast<long long>(r))) {
+    walk(cx, cy);
+  } else {
+    walk(static_cast<long long>(cx), static_cast<long long>(cy));
   }
 }
 
@@ -877,39 +952,51 @@ void LowLevelRenderer::draw_char_scaled(int x, int y, char ch, int scale) {
   const int rows = min_int(font->get_char_height(), 8);
   if (columns <= 0 || rows <= 0) return;
   // A cell that misses the frame or the clipping rectangle draws nothing,
-  // so a string running past the right edge costs little. Each inked pixel
-  // is a scale x scale block, written as `scale` spans.
+  // so a string running past the right edge costs little. Otherwise only
+  // the glyph columns and rows whose pixels reach into the window are
+  // visited.
   Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
   const long long step = scale;
-  if (!canvas.meets(x, y, x + columns * step - 1, y + rows * step - 1)) return;
+  if (!canvas.meets(static_cast<long long>(x), static_cast<long long>(y), x + columns * step - 1,
+                    y + rows * step - 1)) {
+    return;
+  }
   if (scale == 1) {
-    // The glyph rows that fall on the frame and in the clipping rectangle,
-    // as a mask over each column byte.
+    const int col_first = static_cast<int>(max_ll(0, static_cast<long long>(canvas.left()) - x));
+    const int col_last =
+        static_cast<int>(min_ll(columns - 1, static_cast<long long>(canvas.right()) - 1 - x));
     const int row_first = static_cast<int>(max_ll(0, static_cast<long long>(canvas.top()) - y));
-    const int row_end = static_cast<int>(min_ll(rows, static_cast<long long>(canvas.bottom()) - y));
-    const unsigned visible = (0xFFu >> (8 - row_end)) & ~((1u << row_first) - 1u);
-    for (int col = 0; col < columns; ++col) {
+    const int row_last =
+        static_cast<int>(min_ll(rows - 1, static_cast<long long>(canvas.bottom()) - 1 - y));
+    // The rows of a column byte that fall into the window.
+    const unsigned visible = (0xFFu >> (7 - row_last)) & ~((1u << row_first) - 1u);
+    for (int col = col_first; col <= col_last; ++col) {
       const unsigned bits = glyph[col] & visible;
-      if (bits != 0) canvas.column_bits(bits, static_cast<long long>(x) + col, y, text_color);
+      if (bits != 0) canvas.column_bits(bits, x + col, y, text_color);
     }
     return;
   }
-  for (int col = 0; col < columns; ++col) {
-    const unsigned char bits = glyph[col];
-    if (bits == 0) continue;
-    const long long px = x + col * step;
+  // Each inked pixel is a scale x scale block: the block's rows inside the
+  // window, each one span of its columns inside the window. A row of
+  // blocks that misses the window gets an empty range of rows.
+  int block_top[8];
+  int block_bottom[8];
+  long long py = y;
+  for (int row = 0; row < rows; ++row, py += step) {
+    block_top[row] = static_cast<int>(max_ll(py, canvas.top()));
+    block_bottom[row] = static_cast<int>(min_ll(py + step - 1, canvas.bottom() - 1));
+  }
+  long long px = x;
+  for (int col = 0; col < columns; ++col, px += step) {
+    if (px >= canvas.right()) break;
+    const unsigned bits = glyph[col];
+    if (bits == 0 || px + step - 1 < canvas.left()) continue;
+    const int left = static_cast<int>(max_ll(px, canvas.left()));
+    const int right = static_cast<int>(min_ll(px + step - 1, canvas.right() - 1));
     for (int row = 0; row < rows; ++row) {
-      if (((bits >> row) & 1) == 0) continue;
-      const long long py = y + row * step;
-      if (scale == 1) {
-        canvas.plot(px, py, text_color);
-      } else {
-        // Only the block's rows inside the window: a scale can be huge.
-        const long long first = max_ll(py, canvas.top());
-        const long long last = min_ll(py + step - 1, canvas.bottom() - 1);
-        for (long long row_y = first; row_y <= last; ++row_y) {
-          canvas.span(px, px + step - 1, row_y, text_color);
-        }
+      if (((bits >> row) & 1u) == 0) continue;
+      for (int block_y = block_top[row]; block_y <= block_bottom[row]; ++block_y) {
+        canvas.fill_inside(left, right, block_y, text_color);
       }
     }
   }
