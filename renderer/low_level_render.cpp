@@ -74,17 +74,19 @@ void step_circle_walk(int& x, int& y, int& err) {
 }
 
 long long min_ll(long long a, long long b) { return a < b ? a : b; }
+long long max_ll(long long a, long long b) { return a < b ? b : a; }
+
 // Whether a shape whose coordinates all lie from lo to hi can compute them
 // in int: then it does, and only a shape beyond the limits pays for 64 bits.
 bool fits_int(long long lo, long long hi) { return lo >= INT_MIN && hi <= INT_MAX; }
-long long max_ll(long long a, long long b) { return a < b ? b : a; }
 
 // The pixels that set_pixel accepts, worked out once per drawing: the frame,
 // cut by the clipping rectangle while it is on. Right and bottom edges are
-// exclusive. The fast paths below cut rows and spans to it first and then
+// exclusive. The drawing operations cut rows and spans to it first and then
 // write whole bytes, which sets exactly the pixels that offering every pixel
-// of the shape to set_pixel would set. Edges are formed in 64 bits, so no
-// coordinate near the int limits can overflow on the way.
+// of the shape to set_pixel would set. Whatever may lie beyond the int range
+// (an edge of the clipping rectangle, the end of a span) is compared in 64
+// bits, so no coordinate near the int limits overflows on the way.
 class Canvas {
  public:
   Canvas(unsigned char* frame, int frame_width, int frame_height, bool clip, int cx, int cy, int cw,
@@ -159,8 +161,7 @@ class Canvas {
   }
 
   // Bit j of `bits` (a glyph column byte) plotted at (x, y + j), for the
-  // bits that are 1.
-  // Column x and the rows of the 1 bits are inside the window.
+  // bits that are 1; column x and the rows of those bits are in the window.
   void column_bits(unsigned bits, int x, int y, bool color) {
     int j = 0;
     while ((bits & 1u) == 0) {
@@ -590,8 +591,9 @@ void LowLevelRenderer::draw_filled_triangle(int x0, int y0, int x1, int y1, int 
     fill_top_flat_triangle(x0, y0, x1, y1, x2, y2, color);
   } else {
     // The product is formed in 64 bits; the quotient lies between x0 and x2.
-    const int x3 = static_cast<int>(
-        x0 + (static_cast<long long>(y1 - y0) * (static_cast<long long>(x2) - x0)) / (y2 - y0));
+    const long long rise = static_cast<long long>(y1) - y0;
+    const long long run = static_cast<long long>(x2) - x0;
+    const int x3 = static_cast<int>(x0 + rise * run / (static_cast<long long>(y2) - y0));
     fill_bottom_flat_triangle(x0, y0, x1, y1, x3, y1, color);
     fill_top_flat_triangle(x1, y1, x3, y1, x2, y2, color);
   }
