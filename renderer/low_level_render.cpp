@@ -75,10 +75,28 @@ void step_circle_walk(int& x, int& y, int& err) {
 
 long long min_ll(long long a, long long b) { return a < b ? a : b; }
 long long max_ll(long long a, long long b) { return a < b ? b : a; }
+bool fits_int(long long v) { return v >= INT_MIN && v <= INT_MAX; }
 
-// Whether a shape whose coordinates all lie from lo to hi can compute them
-// in int: then it does, and only a shape beyond the limits pays for 64 bits.
-bool fits_int(long long lo, long long hi) { return lo >= INT_MIN && hi <= INT_MAX; }
+// c + d and c - d for a centre and an offset from it. Within the shapes'
+// range (a centre plus or minus its radius fits an int) these are the plain
+// sums; beyond it the pixels are unspecified, and the sums wrap round
+// instead of overflowing.
+int offset_by(int c, int d) {
+  return static_cast<int>(static_cast<unsigned>(c) + static_cast<unsigned>(d));
+}
+int offset_back(int c, int d) {
+  return static_cast<int>(static_cast<unsigned>(c) - static_cast<unsigned>(d));
+}
+
+// Word-wide copies need cheap unaligned loads and a known byte order; other
+// targets copy a bitmap byte by byte.
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) ||                         \
+     defined(__ARM_FEATURE_UNALIGNED))
+#define RENDERER_WORD_COPY 1
+#else
+#define RENDERER_WORD_COPY 0
+#endif
 
 // The pixels that set_pixel accepts, worked out once per drawing: the frame,
 // cut by the clipping rectangle while it is on. Right and bottom edges are
@@ -110,7 +128,6 @@ class Canvas {
   int right() const { return x1_; }   // exclusive
   int bottom() const { return y1_; }  // exclusive
   bool has_row(long long y) const { return y >= y0_ && y < y1_; }
-  bool has(long long x, long long y) const { return x >= x0_ && x < x1_ && y >= y0_ && y < y1_; }
   // Whether any pixel of the box with these inclusive corners is visible.
   bool meets(long long xa, long long ya, long long xb, long long yb) const {
     return !empty() && xb >= x0_ && xa < x1_ && yb >= y0_ && ya < y1_;
@@ -129,10 +146,6 @@ class Canvas {
         static_cast<unsigned>(y) - static_cast<unsigned>(y0_) < static_cast<unsigned>(y1_ - y0_)) {
       write_bit(bit_index(x, y), color);
     }
-  }
-  // The same for a point whose coordinates may lie beyond the int range.
-  void plot(long long x, long long y, bool color) {
-    if (has(x, y)) write_bit(bit_index(static_cast<int>(x), static_cast<int>(y)), color);
   }
 
   // Every pixel from column xa to column xb on row y, ends in either order.
@@ -247,42 +260,30 @@ unsigned bits_at(const unsigned char* bits, std::size_t from, unsigned n) {
   return (v >> (16 - shift - n)) & ((1u << n) - 1u);
 }
 
-// Eight bytes as one number, the first byte highest, so that a shift moves
-// bits from one byte into the one before, as the pixels run.
-std::uint64_t load_big_endian(const unsigned char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  v = __builtin_bswap64(v);
-#elif !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_BIG_ENDIAN__
-  v = 0;
-  for (int k = 0; k < 8; ++k) v = (v << 8) | p[k];
-#endif
-  return v;
-}
+#if RENDERER_WORD_COPY
+using Word = std::uintptr_t;
 
-void store_big_endian(unsigned char* p, std::uint64_t v) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  v = __builtin_bswap64(v);
-  std::memcpy(p, &v, sizeof v);
-#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  std::memcpy(p, &v, sizeof v);
-#else
-  for (int k = 7; k >= 0; --k) {
-    p[k] = static_cast<unsigned char>(v);
-    v >>= 8;
+Word swap_bytes(Word v) {
+  if constexpr (sizeof(Word) == 8) {
+    return static_cast<Word>(__builtin_bswap64(v));
+  } else {
+    return static_cast<Word>(__builtin_bswap32(static_cast<std::uint32_t>(v)));
   }
-#endif
 }
 
-// Eight bytes in memory order, for work that treats every byte alike.
-std::uint64_t load_bytes(const unsigned char* p) {
-  std::uint64_t v;
+// A word's bytes in memory order, for work that treats every byte alike.
+Word load_word(const unsigned char* p) {
+  Word v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
+void store_word(unsigned char* p, Word v) { std::memcpy(p, &v, sizeof v); }
 
-void store_bytes(unsigned char* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
+// A word as one number with its first byte highest, so that a shift moves
+// bits from one byte into the one before, as the pixels run.
+Word load_big_endian(const unsigned char* p) { return swap_bytes(load_word(p)); }
+void store_big_endian(unsigned char* p, Word v) { store_word(p, swap_bytes(v)); }
+#endif
 
 void Canvas::blit(const unsigned char* bits, std::size_t from, std::size_t count, int x, int y,
                   bool invert, bool color) {
@@ -298,28 +299,31 @@ void Canvas::blit(const unsigned char* bits, std::size_t from, std::size_t count
     to += n;
     count -= n;
   }
-  // Whole frame bytes, eight at a time, then one at a time. The source
-  // reads stay within the bits of the run: 64 bits at an odd offset span
-  // exactly the nine bytes that the shift reads.
+  // Whole frame bytes, a word at a time where the target allows, then one
+  // at a time. The source reads stay within the bits of the run: a word's
+  // bits at an odd offset span exactly the bytes that the shift reads.
   unsigned char* out = buffer_ + (to >> 3);
+#if RENDERER_WORD_COPY
+  constexpr std::size_t kWordBits = sizeof(Word) * 8;
   const unsigned shift = static_cast<unsigned>(from & 7u);
   if (shift == 0) {
     // Source and frame bytes line up: byte order does not matter.
-    for (; count >= 64; count -= 64, from += 64, out += 8) {
-      std::uint64_t v = load_bytes(bits + (from >> 3));
+    for (; count >= kWordBits; count -= kWordBits, from += kWordBits, out += sizeof(Word)) {
+      Word v = load_word(bits + (from >> 3));
       if (invert) v = ~v;
-      const std::uint64_t old = load_bytes(out);
-      store_bytes(out, color ? (old | v) : (old & ~v));
+      const Word old = load_word(out);
+      store_word(out, color ? (old | v) : (old & ~v));
     }
   } else {
-    for (; count >= 64; count -= 64, from += 64, out += 8) {
+    for (; count >= kWordBits; count -= kWordBits, from += kWordBits, out += sizeof(Word)) {
       const std::size_t i = from >> 3;
-      std::uint64_t v = (load_big_endian(bits + i) << shift) | (bits[i + 8] >> (8 - shift));
+      Word v = (load_big_endian(bits + i) << shift) | (bits[i + sizeof(Word)] >> (8 - shift));
       if (invert) v = ~v;
-      const std::uint64_t old = load_big_endian(out);
+      const Word old = load_big_endian(out);
       store_big_endian(out, color ? (old | v) : (old & ~v));
     }
   }
+#endif
   while (count >= 8) {
     unsigned v = byte_at(bits, from);
     if (invert) v = ~v & 0xFFu;
@@ -391,15 +395,15 @@ void LowLevelRenderer::clear_buffer() {
 
 void LowLevelRenderer::invert_buffer() {
   const int n = (width * height + 7) / 8;
-  // Eight bytes at a time (the emulator inverts 15000 bytes every tick of
-  // an inverted stretch), then the rest byte by byte.
+  // A word at a time where the target loads words cheaply (the emulator
+  // inverts 15000 bytes every tick of an inverted stretch), then the rest
+  // byte by byte.
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, buffer + i, sizeof word);
-    word = ~word;
-    std::memcpy(buffer + i, &word, sizeof word);
+#if RENDERER_WORD_COPY
+  for (; i + static_cast<int>(sizeof(Word)) <= n; i += static_cast<int>(sizeof(Word))) {
+    store_word(buffer + i, ~load_word(buffer + i));
   }
+#endif
   for (; i < n; ++i) buffer[i] = static_cast<unsigned char>(~buffer[i]);
 }
 
@@ -539,21 +543,13 @@ void LowLevelRenderer::draw_corner_arc(int cx, int cy, int r, int quadrant, bool
                              static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
     return;
   }
-  auto walk = [&](auto ccx, auto ccy) {
-    int x = r;
-    int y = 0;
-    int err = 0;
-    while (x >= y) {
-      canvas.plot(ccx + sx * x, ccy + sy * y, color);
-      canvas.plot(ccx + sx * y, ccy + sy * x, color);
-      step_circle_walk(x, y, err);
-    }
-  };
-  if (fits_int(min_ll(cx, cy) - static_cast<long long>(r),
-               max_ll(cx, cy) + static_cast<long long>(r))) {
-    walk(cx, cy);
-  } else {
-    walk(static_cast<long long>(cx), static_cast<long long>(cy));
+  int x = r;
+  int y = 0;
+  int err = 0;
+  while (x >= y) {
+    canvas.plot(offset_by(cx, sx * x), offset_by(cy, sy * y), color);
+    canvas.plot(offset_by(cx, sx * y), offset_by(cy, sy * x), color);
+    step_circle_walk(x, y, err);
   }
 }
 
@@ -590,10 +586,17 @@ void LowLevelRenderer::draw_filled_triangle(int x0, int y0, int x1, int y1, int 
   } else if (y0 == y1) {
     fill_top_flat_triangle(x0, y0, x1, y1, x2, y2, color);
   } else {
-    // The product is formed in 64 bits; the quotient lies between x0 and x2.
+    // Within the triangles' range the product fits an int and is divided
+    // as one; beyond it the division is made in 64 bits. The quotient lies
+    // between 0 and x2 - x0, so x3 lies between x0 and x2.
     const long long rise = static_cast<long long>(y1) - y0;
     const long long run = static_cast<long long>(x2) - x0;
-    const int x3 = static_cast<int>(x0 + rise * run / (static_cast<long long>(y2) - y0));
+    const long long fall = static_cast<long long>(y2) - y0;
+    const long long product = rise * run;
+    const long long quotient = fits_int(product) && fall <= INT_MAX
+                                   ? static_cast<int>(product) / static_cast<int>(fall)
+                                   : product / fall;
+    const int x3 = static_cast<int>(x0 + quotient);
     fill_bottom_flat_triangle(x0, y0, x1, y1, x3, y1, color);
     fill_top_flat_triangle(x1, y1, x3, y1, x2, y2, color);
   }
@@ -601,21 +604,23 @@ void LowLevelRenderer::draw_filled_triangle(int x0, int y0, int x1, int y1, int 
 
 namespace {
 
-// A slope of a filled half: the change of x per row, both differences taken
-// exactly (in 64 bits) and converted to single precision.
+// A slope of a filled half: the change of x per row in single precision.
+// Each difference is taken of the coordinates as floats: within the
+// triangles' range (coordinates exact in single precision) that is exactly
+// the integer difference rounded once, and it cannot overflow.
 float slope(int xa, int xb, int ya, int yb) {
-  return static_cast<float>(static_cast<long long>(xb) - xa) /
-         static_cast<float>(static_cast<long long>(yb) - ya);
+  return (static_cast<float>(xb) - static_cast<float>(xa)) /
+         (static_cast<float>(yb) - static_cast<float>(ya));
 }
 
 // Truncates a span end toward zero, after holding it to -1 .. width: an end
 // beyond the frame's edge gives the same pixels as any other end beyond it,
 // and the conversion stays defined however far off the frame the end lies.
-long long span_end(float v, int frame_width) {
+int span_end(float v, int frame_width) {
   if (v < -1.0f) v = -1.0f;
   const float far_right = static_cast<float>(frame_width);
   if (v > far_right) v = far_right;
-  return static_cast<long long>(v);
+  return static_cast<int>(v);
 }
 
 }  // namespace
@@ -691,21 +696,13 @@ void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
                              static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
     return;
   }
-  auto walk = [&](auto ccx, auto ccy) {
-    int x = r;
-    int y = 0;
-    int err = 0;
-    while (x >= y) {
-      const Octants o = mirror_eight(x, y);
-      for (int k = 0; k < 8; ++k) canvas.plot(ccx + o.ox[k], ccy + o.oy[k], color);
-      step_circle_walk(x, y, err);
-    }
-  };
-  if (fits_int(min_ll(cx, cy) - static_cast<long long>(r),
-               max_ll(cx, cy) + static_cast<long long>(r))) {
-    walk(cx, cy);
-  } else {
-    walk(static_cast<long long>(cx), static_cast<long long>(cy));
+  int x = r;
+  int y = 0;
+  int err = 0;
+  while (x >= y) {
+    const Octants o = mirror_eight(x, y);
+    for (int k = 0; k < 8; ++k) canvas.plot(offset_by(cx, o.ox[k]), offset_by(cy, o.oy[k]), color);
+    step_circle_walk(x, y, err);
   }
 }
 
@@ -775,21 +772,12 @@ void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) 
   const long long rx2 = rx * rx;
   const long long ry2 = ry * ry;
 
-  // The four mirrored pixels of the quadrant point (x, y), about a centre
-  // held in int when the whole ellipse fits it.
-  const bool narrow = fits_int(min_ll(cx - half_w, cy - half_h), max_ll(cx + half_w, cy + half_h));
+  // The four mirrored pixels of the quadrant point (x, y).
   auto plot_four = [&](int x, int y) {
-    if (narrow) {
-      canvas.plot(cx + x, cy + y, color);
-      canvas.plot(cx - x, cy + y, color);
-      canvas.plot(cx + x, cy - y, color);
-      canvas.plot(cx - x, cy - y, color);
-    } else {
-      canvas.plot(static_cast<long long>(cx) + x, static_cast<long long>(cy) + y, color);
-      canvas.plot(static_cast<long long>(cx) - x, static_cast<long long>(cy) + y, color);
-      canvas.plot(static_cast<long long>(cx) + x, static_cast<long long>(cy) - y, color);
-      canvas.plot(static_cast<long long>(cx) - x, static_cast<long long>(cy) - y, color);
-    }
+    canvas.plot(offset_by(cx, x), offset_by(cy, y), color);
+    canvas.plot(offset_back(cx, x), offset_by(cy, y), color);
+    canvas.plot(offset_by(cx, x), offset_back(cy, y), color);
+    canvas.plot(offset_back(cx, x), offset_back(cy, y), color);
   };
 
   int x = 0;
@@ -877,31 +865,24 @@ void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_
                              static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
     return;
   }
-  auto walk = [&](auto ccx, auto ccy) {
-    int x = r;
-    int y = 0;
-    int err = 0;
-    while (x >= y) {
-      const Octants o = mirror_eight(x, y);
-      double angle[8];
+  int x = r;
+  int y = 0;
+  int err = 0;
+  while (x >= y) {
+    const Octants o = mirror_eight(x, y);
+    double angle[8];
+    for (int k = 0; k < 8; ++k) {
+      angle[k] = std::atan2(static_cast<double>(o.oy[k]), static_cast<double>(o.ox[k]));
+      if (angle[k] < 0) angle[k] += full_turn;
+    }
+    for (int p = 0; p < pieces; ++p) {
       for (int k = 0; k < 8; ++k) {
-        angle[k] = std::atan2(static_cast<double>(o.oy[k]), static_cast<double>(o.ox[k]));
-        if (angle[k] < 0) angle[k] += full_turn;
-      }
-      for (int p = 0; p < pieces; ++p) {
-        for (int k = 0; k < 8; ++k) {
-          if (lo[p] <= angle[k] && angle[k] <= hi[p])
-            canvas.plot(ccx + o.ox[k], ccy + o.oy[k], color);
+        if (lo[p] <= angle[k] && angle[k] <= hi[p]) {
+          canvas.plot(offset_by(cx, o.ox[k]), offset_by(cy, o.oy[k]), color);
         }
       }
-      step_circle_walk(x, y, err);
     }
-  };
-  if (fits_int(min_ll(cx, cy) - static_cast<long long>(r),
-               max_ll(cx, cy) + static_cast<long long>(r))) {
-    walk(cx, cy);
-  } else {
-    walk(static_cast<long long>(cx), static_cast<long long>(cy));
+    step_circle_walk(x, y, err);
   }
 }
 
