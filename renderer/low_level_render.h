@@ -16,8 +16,8 @@
 //   right and bottom edges (x + w, y + h).
 // - Every shape is defined whole, and it sets exactly the pixels that
 //   offering each of its pixels to set_pixel would set: those outside the
-//   frame or the clipping rectangle are dropped. What it costs follows the
-//   part that is visible, not the whole shape.
+//   frame or the clipping rectangle are dropped. A shape mostly outside
+//   them costs little.
 //   Nothing is validated and nothing is reported; sizes of zero or below run
 //   through the same formulas as positive ones.
 //
