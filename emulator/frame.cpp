@@ -31,11 +31,6 @@ constexpr RgbaOfByte kRgbaOfByte = make_rgba_table();
 
 }  // namespace
 
-bool count_tick(int& cycle_count, bool invert_display) {
-  ++cycle_count;
-  return cycle_count % 8 == 0 ? !invert_display : invert_display;
-}
-
 void draw_tick_frame(LowLevelRenderer& renderer, bool invert_display) {
   std::memset(bit_buffer, 0, sizeof bit_buffer);
   draw_demo_scene(renderer);
