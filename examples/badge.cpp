@@ -1,4 +1,4 @@
-#include "renderer/low_level_render.h"
+#include <renderer/low_level_render.h>
 
 // A conference badge for a 400 x 300 panel. `frame` holds 15000 bytes.
 void draw_badge(unsigned char* frame) {

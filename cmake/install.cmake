@@ -1,0 +1,41 @@
+# Install rules and package files: after `cmake --install BUILD --prefix P`,
+# a project finds everything with find_package(OneBitPanel CONFIG) and
+# CMAKE_PREFIX_PATH=P.
+#
+# The targets come in export sets of their own, so that a part whose
+# dependencies a consumer lacks is never loaded unasked:
+# - OneBitPanelTargets: the renderer and its fonts (a compiler is enough);
+# - OneBitPanelHostToolsTargets: programs the consumer's build runs on the
+#   build machine (font_pack);
+# - a component NAME (find_package(OneBitPanel COMPONENTS NAME)) is a file
+#   cmake/OneBitPanel-NAME.cmake installed beside the config; it finds the
+#   component's dependencies and includes the component's targets.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(PANEL_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/OneBitPanel)
+
+install(TARGETS panel_renderer panel_fonts EXPORT OneBitPanelTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/renderer/low_level_render.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/renderer)
+install(FILES ${PROJECT_SOURCE_DIR}/fonts/font_data.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fonts)
+install(EXPORT OneBitPanelTargets NAMESPACE OneBitPanel:: DESTINATION ${PANEL_PACKAGE_DIR})
+
+install(TARGETS font_pack EXPORT OneBitPanelHostToolsTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(EXPORT OneBitPanelHostToolsTargets NAMESPACE OneBitPanel::
+        DESTINATION ${PANEL_PACKAGE_DIR})
+
+configure_package_config_file(
+  ${PROJECT_SOURCE_DIR}/cmake/OneBitPanelConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/OneBitPanelConfig.cmake
+  INSTALL_DESTINATION ${PANEL_PACKAGE_DIR})
+write_basic_package_version_file(
+  ${PROJECT_BINARY_DIR}/OneBitPanelConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/OneBitPanelConfig.cmake
+              ${PROJECT_BINARY_DIR}/OneBitPanelConfigVersion.cmake
+        DESTINATION ${PANEL_PACKAGE_DIR})
