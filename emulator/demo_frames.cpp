@@ -13,8 +13,6 @@ int main(int argc, char** argv) {
   app.height = kPanelHeight;
   app.title = "0.5Hz Update Emulator";
   app.buffer = bit_buffer;
-  app.draw = [](LowLevelRenderer& renderer, int, const std::string&) {
-    draw_demo_scene(renderer);
-  };
+  app.draw = [](LowLevelRenderer& renderer, int, const std::string&) { draw_demo_scene(renderer); };
   return run_panel(app, argc, argv);
 }

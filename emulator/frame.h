@@ -16,7 +16,6 @@ constexpr int kTickMilliseconds = 500;
 // The panel: 400 x 300 pixels, packed one bit per pixel, 1 shown white.
 extern unsigned char bit_buffer[kPanelBytes];
 
-
 // Draws one tick's frame into bit_buffer, which `renderer` must draw into:
 // a cleared buffer, the demo scene, then the whole frame inverted when
 // `invert_display` is set.

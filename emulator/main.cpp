@@ -13,8 +13,6 @@ int main() {
   app.name = "emulator";
   // The panel's frame buffer is the emulator's global one.
   app.buffer = bit_buffer;
-  app.draw = [](LowLevelRenderer& renderer, int, const std::string&) {
-    draw_demo_scene(renderer);
-  };
+  app.draw = [](LowLevelRenderer& renderer, int, const std::string&) { draw_demo_scene(renderer); };
   return run_window(app, WindowOptions());
 }

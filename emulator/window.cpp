@@ -131,8 +131,7 @@ int open_window(const PanelApp& app, const WindowOptions& options, const std::st
   if (!problem.empty()) {
     std::cerr << name << ": cannot open the window: " << problem
               << "; run it in a desktop session or under xvfb-run"
-              << (mention_frames ? ", or write image files with --frames N --out DIR" : "")
-              << "\n";
+              << (mention_frames ? ", or write image files with --frames N --out DIR" : "") << "\n";
     return 1;
   }
   const int scale = options.scale;
@@ -208,8 +207,7 @@ bool check_out_dir(const std::string& dir, std::string& error) {
   return true;
 }
 
-int write_frames_named(const PanelApp& app, const WindowOptions& options,
-                       const std::string& name) {
+int write_frames_named(const PanelApp& app, const WindowOptions& options, const std::string& name) {
   if (!panel_size_ok(app)) {
     std::cerr << name << ": the panel size " << app.width << " x " << app.height
               << " is not one this writes\n";

@@ -40,10 +40,10 @@ PanelRgb clear_pixel_rgb(PanelColors colors);
 
 // What the command line can change; the defaults are the emulator's.
 struct WindowOptions {
-  int scale = 1;        // whole zoom of the window, 1 to 8, nearest neighbour
-  bool invert = true;   // false keeps the display as drawn on every tick
-  int tick_ms = 500;    // the tick period
-  std::string title;    // empty: the program's own title
+  int scale = 1;       // whole zoom of the window, 1 to 8, nearest neighbour
+  bool invert = true;  // false keeps the display as drawn on every tick
+  int tick_ms = 500;   // the tick period
+  std::string title;   // empty: the program's own title
   PanelColors colors = PanelColors::kClassic;
   int frames = 0;       // above 0: headless, ticks 1 to `frames` into `out_dir`
   std::string out_dir;  // the folder the headless frames go to
@@ -52,7 +52,8 @@ struct WindowOptions {
 // Draws one frame onto the cleared frame buffer. `tick` counts from 1;
 // `command` is the line typed so far in the terminal (empty when headless).
 // The window inverts the frame afterwards on the inverted stretches.
-using PanelDraw = std::function<void(LowLevelRenderer& panel, int tick, const std::string& command)>;
+using PanelDraw =
+    std::function<void(LowLevelRenderer& panel, int tick, const std::string& command)>;
 // Receives each line submitted with Enter, after it was printed.
 using PanelCommand = std::function<void(const std::string& line)>;
 

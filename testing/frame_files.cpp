@@ -78,8 +78,9 @@ bool read_pbm(const std::string& path, const std::string& data, FrameImage& imag
     return fail(error, path, "the PBM header has no width and height");
   }
   if (w <= 0 || h <= 0 || w * h > kMaxPixels) {
-    return fail(error, path, "the PBM size " + std::to_string(w) + " x " + std::to_string(h) +
-                                 " is not a picture this reads");
+    return fail(error, path,
+                "the PBM size " + std::to_string(w) + " x " + std::to_string(h) +
+                    " is not a picture this reads");
   }
   image.width = static_cast<int>(w);
   image.height = static_cast<int>(h);
@@ -96,7 +97,8 @@ bool read_pbm(const std::string& path, const std::string& data, FrameImage& imag
                       std::to_string(row_bytes * h) + " bytes");
     }
     for (long y = 0; y < h; ++y) {
-      const unsigned char* row = reinterpret_cast<const unsigned char*>(data.data()) + at + y * row_bytes;
+      const unsigned char* row =
+          reinterpret_cast<const unsigned char*>(data.data()) + at + y * row_bytes;
       for (long x = 0; x < w; ++x) {
         // PBM's 1 is black: a clear panel pixel.
         if (!bit_of(row, x)) set_bit(image.bits, y * w + x);
@@ -141,7 +143,8 @@ bool read_png(const std::string& path, const std::string& data, FrameImage& imag
   stbi_uc* grey = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()),
                                         static_cast<int>(data.size()), &w, &h, &channels, 2);
   if (grey == nullptr) {
-    return fail(error, path, std::string("the PNG cannot be decoded (") + stbi_failure_reason() + ")");
+    return fail(error, path,
+                std::string("the PNG cannot be decoded (") + stbi_failure_reason() + ")");
   }
   image.width = w;
   image.height = h;
@@ -195,10 +198,12 @@ std::string encode_png(const unsigned char* bits, int width, int height, int sca
       row[3 * x + 2] = c.b;
     }
   }
+  return encode_rgb_png(rgb.data(), static_cast<int>(out_width), static_cast<int>(out_height));
+}
+
+std::string encode_rgb_png(const unsigned char* rgb, int width, int height) {
   std::string out;
-  stbi_write_png_to_func(append_to_string, &out, static_cast<int>(out_width),
-                         static_cast<int>(out_height), 3, rgb.data(),
-                         static_cast<int>(out_width * 3));
+  stbi_write_png_to_func(append_to_string, &out, width, height, 3, rgb, width * 3);
   return out;
 }
 
@@ -220,7 +225,8 @@ bool read_frame_file(const std::string& path, FrameImage& image, std::string& er
 bool write_file_whole(const std::string& path, const std::string& bytes, std::string& error) {
   std::string temp = path + ".tmp-XXXXXX";
   const int fd = mkstemp(temp.data());
-  if (fd < 0) return fail(error, path, std::string("cannot be written (") + std::strerror(errno) + ")");
+  if (fd < 0)
+    return fail(error, path, std::string("cannot be written (") + std::strerror(errno) + ")");
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);

@@ -32,6 +32,10 @@ std::string encode_pbm(const unsigned char* bits, int width, int height);
 std::string encode_png(const unsigned char* bits, int width, int height, int scale, PanelRgb set,
                        PanelRgb clear);
 
+// A PNG of `width` x `height` pixels of three bytes each (red, green, blue),
+// row after row: for pictures that are not frames, such as a difference.
+std::string encode_rgb_png(const unsigned char* rgb, int width, int height);
+
 // Reads a PBM (P4 or P1) or a PNG, chosen by its content. In a PNG a pixel
 // is set when its grey level (alpha counted over black) is 128 or more. On
 // failure returns false and puts "<path>: <reason>" in `error`.
