@@ -219,6 +219,8 @@ int write_frames_named(const PanelApp& app, const WindowOptions& options, const 
     return 1;
   }
   set_command_listener(nullptr);
+  // As if typed without Enter: the line editor keeps what it would keep.
+  for (char c : options.command) handle_command_char(c);
   PanelFrame frame(app);
   const PanelRgb on = set_pixel_rgb(options.colors);
   const PanelRgb off = clear_pixel_rgb(options.colors);
@@ -285,7 +287,8 @@ ParsedOptions parse_window_options(int argc, const char* const* argv) {
       }
     }
     const bool wants_value = word == "--scale" || word == "--tick-ms" || word == "--title" ||
-                             word == "--colors" || word == "--frames" || word == "--out";
+                             word == "--colors" || word == "--frames" || word == "--out" ||
+                             word == "--command";
     if (wants_value && !inline_value) {
       if (i + 1 >= argc) return error(word + " needs a value");
       value = argv[++i];
@@ -322,6 +325,12 @@ ParsedOptions parse_window_options(int argc, const char* const* argv) {
       } else {
         return error("--colors needs classic, paper or oled, not \"" + value + "\"");
       }
+    } else if (word == "--command") {
+      o.command = value;
+      for (char c : value) {
+        if (c < 32 || c > 126) return error("--command takes printable ASCII characters only");
+      }
+      if (value.size() > 255) return error("--command takes at most 255 characters");
     } else if (word == "--out") {
       o.out_dir = value;
       have_out = true;
@@ -332,6 +341,7 @@ ParsedOptions parse_window_options(int argc, const char* const* argv) {
   }
   if (o.frames > 0 && !have_out) return error("--frames needs --out DIR, the folder to write to");
   if (have_out && o.frames == 0) return error("--out needs --frames N, the number of frames");
+  if (!o.command.empty() && o.frames == 0) return error("--command needs --frames N --out DIR");
   return parsed;
 }
 
@@ -353,6 +363,7 @@ std::string window_usage(const std::string& program) {
          "                     no window: draw ticks 1 to N (1 to 9999) and write each\n"
          "                     as DIR/frame-0001.pbm and DIR/frame-0001.png, the PNG\n"
          "                     at the chosen scale and colors; needs no display\n"
+         "  --command TEXT     with --frames: the command line the frames show as typed\n"
          "  --help             this text\n";
 }
 

@@ -47,6 +47,7 @@ struct WindowOptions {
   PanelColors colors = PanelColors::kClassic;
   int frames = 0;       // above 0: headless, ticks 1 to `frames` into `out_dir`
   std::string out_dir;  // the folder the headless frames go to
+  std::string command;  // headless: the line the frames show as typed
 };
 
 // Draws one frame onto the cleared frame buffer. `tick` counts from 1;

@@ -104,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "--frames needs --out DIR, the folder to write to"},
         BadOptions{
             "OutWithoutFrames", {"--out", "/tmp"}, "--out needs --frames N, the number of frames"},
+        BadOptions{
+            "CommandWithoutFrames", {"--command", "x"}, "--command needs --frames N --out DIR"},
+        BadOptions{"CommandWithATab",
+                   {"--command", "a\tb", "--frames", "1", "--out", "/tmp"},
+                   "--command takes printable ASCII characters only"},
         BadOptions{"ValueOnAFlag", {"--no-invert=yes"}, "--no-invert takes no value"},
         BadOptions{"Unknown", {"--zoom", "2"}, "unknown option \"--zoom\""},
         BadOptions{"Positional", {"extra"}, "unknown option \"extra\""}),
@@ -111,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The scene's frame for a tick as the headless mode must write it: drawn
 // directly, inverted on ticks 8 to 15.
-std::string expected_picture(int tick, bool schedule) {
+std::string expected_picture(int tick, bool schedule, const std::string& command = "") {
   PanelTestFrame frame(kSceneWidth, kSceneHeight);
-  draw_window_scene(frame.renderer, tick, "", "");
+  draw_window_scene(frame.renderer, tick, command, "");
   if (schedule && tick >= 8 && tick <= 15) frame.renderer.invert_buffer();
   return frame.picture();
 }
@@ -174,6 +179,18 @@ TEST_F(Headless, NoInvertKeepsEveryFrameAsDrawn) {
         << error;
     EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height), expected_picture(tick, false));
   }
+}
+
+TEST_F(Headless, FramesShowTheCommandGiven) {
+  const ProgramRun run = run_program(
+      SCENE_PATH, {"--frames", "2", "--out", out(), "--command", "unit F"}, {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  EXPECT_EQ(run.out, "") << "nothing is entered, so nothing is printed";
+  FrameImage pbm;
+  std::string error;
+  ASSERT_TRUE(read_frame_file(out() + "/frame-0002.pbm", pbm, error)) << error;
+  EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height),
+            expected_picture(2, true, "unit F"));
 }
 
 TEST_F(Headless, ABadFolderIsRefusedAndNothingIsWritten) {
