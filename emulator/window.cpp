@@ -25,6 +25,8 @@ constexpr int kMaxFrames = 9999;
 // Far beyond any panel, and small enough that width x height x 4 RGBA bytes
 // fit in an int.
 constexpr long kMaxPanelPixels = 16L * 1024 * 1024;
+// X keeps window sizes in 16 bits.
+constexpr long kMaxWindowSide = 32767;
 
 std::string program_name(const PanelApp& app, const char* argv0) {
   if (!app.name.empty()) return app.name;
@@ -135,6 +137,16 @@ int open_window(const PanelApp& app, const WindowOptions& options, const std::st
     return 1;
   }
   const int scale = options.scale;
+  // A texture larger than the graphics driver takes, or a window larger
+  // than X can make, would fail without a word and show nothing.
+  const long texture_limit = static_cast<long>(sf::Texture::getMaximumSize());
+  if (app.width > texture_limit || app.height > texture_limit ||
+      static_cast<long>(app.width) * scale > kMaxWindowSide ||
+      static_cast<long>(app.height) * scale > kMaxWindowSide) {
+    std::cerr << name << ": a " << app.width << " x " << app.height << " panel at scale " << scale
+              << " is larger than this display can show; use a smaller --scale or --frames\n";
+    return 1;
+  }
   const std::string& title = options.title.empty() ? app.title : options.title;
   set_command_listener(app.on_command);
 
