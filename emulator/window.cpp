@@ -109,7 +109,6 @@ class PanelFrame {
     if (schedule && invert_display) renderer.invert_buffer();
   }
 
-  int ticks() const { return cycle_count; }
   const unsigned char* frame() const { return bits; }
 
  private:

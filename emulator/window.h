@@ -35,6 +35,7 @@ enum class PanelColors {
   kOled,     // an OLED's lit blue-white on black
 };
 
+// The red, green and blue of a set and of a clear pixel in `colors`.
 PanelRgb set_pixel_rgb(PanelColors colors);
 PanelRgb clear_pixel_rgb(PanelColors colors);
 
@@ -51,7 +52,8 @@ struct WindowOptions {
 };
 
 // Draws one frame onto the cleared frame buffer. `tick` counts from 1;
-// `command` is the line typed so far in the terminal (empty when headless).
+// `command` is the line typed so far in the terminal (when headless, the
+// --command text or empty).
 // The window inverts the frame afterwards on the inverted stretches.
 using PanelDraw =
     std::function<void(LowLevelRenderer& panel, int tick, const std::string& command)>;
