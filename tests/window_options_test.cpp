@@ -222,6 +222,21 @@ TEST_F(Headless, ABadFolderIsRefusedAndNothingIsWritten) {
   }
 }
 
+TEST(HeadlessFolder, NobodyMayWriteToIsRefused) {
+  // Permission bits do not bind root, but nobody may make files in /sys:
+  // refused before the first frame (read-only), or at its first write.
+  const ProgramRun run = run_program(SCENE_PATH, {"--frames", "2", "--out", "/sys"});
+  EXPECT_TRUE(run.exited_with(1)) << run.err;
+  const bool refused =
+      run.err ==
+          "window_test_scene: cannot write frames to /sys: no permission to "
+          "write there\n" ||
+      run.err.rfind("window_test_scene: /sys/frame-0001.pbm: cannot be written (", 0) == 0;
+  EXPECT_TRUE(refused) << run.err;
+  EXPECT_FALSE(fs::exists("/sys/frame-0001.pbm"));
+  EXPECT_FALSE(fs::exists("/sys/frame-0001.png"));
+}
+
 TEST(WindowProgram, BadOptionsExitTwoWithAHintAndHelpExitsZero) {
   const ProgramRun bad = run_program(SCENE_PATH, {"--scale", "12"});
   EXPECT_TRUE(bad.exited_with(2));
