@@ -222,6 +222,25 @@ bool read_frame_file(const std::string& path, FrameImage& image, std::string& er
   return fail(error, path, "neither a PBM (P4 or P1) nor a PNG file");
 }
 
+bool read_png_rgb(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgb,
+                  std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(error, path, std::string("cannot be opened (") + std::strerror(errno) + ")");
+  std::stringstream content;
+  content << in.rdbuf();
+  const std::string data = content.str();
+  int channels = 0;
+  stbi_uc* pixels =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()),
+                            static_cast<int>(data.size()), &width, &height, &channels, 3);
+  if (pixels == nullptr) {
+    return fail(error, path, std::string("not a PNG this reads (") + stbi_failure_reason() + ")");
+  }
+  rgb.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
+  stbi_image_free(pixels);
+  return true;
+}
+
 bool write_file_whole(const std::string& path, const std::string& bytes, std::string& error) {
   std::string temp = path + ".tmp-XXXXXX";
   const int fd = mkstemp(temp.data());

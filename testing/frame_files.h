@@ -41,6 +41,12 @@ std::string encode_rgb_png(const unsigned char* rgb, int width, int height);
 // failure returns false and puts "<path>: <reason>" in `error`.
 bool read_frame_file(const std::string& path, FrameImage& image, std::string& error);
 
+// Reads a PNG's colours as they are, three bytes (red, green, blue) per
+// pixel row after row, for pictures whose colours matter, such as a
+// difference or a frame in a chosen palette.
+bool read_png_rgb(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgb,
+                  std::string& error);
+
 // Writes `bytes` to a temporary file beside `path` and renames it into
 // place, so `path` is never seen half-written. On failure nothing is left
 // behind and `error` holds "<path>: <reason>".

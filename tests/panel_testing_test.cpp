@@ -5,19 +5,6 @@
 
 #include <gtest/gtest.h>
 
-// A decoder of the test's own, to see the colours a PNG really holds.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,12 +112,12 @@ TEST_F(FrameFileFolder, PngUsesTheColoursGiven) {
   write_bytes(file("c.png"), encode_png(kSmallFrame, 5, 3, 1, {236, 233, 224}, {60, 62, 68}));
   int w = 0;
   int h = 0;
-  int channels = 0;
-  unsigned char* rgb = stbi_load(file("c.png").c_str(), &w, &h, &channels, 3);
-  ASSERT_NE(rgb, nullptr);
+  std::vector<unsigned char> rgb;
+  std::string error;
+  ASSERT_TRUE(read_png_rgb(file("c.png"), w, h, rgb, error)) << error;
+  ASSERT_EQ(rgb.size(), 5u * 3 * 3);
   EXPECT_EQ(std::vector<int>({rgb[0], rgb[1], rgb[2]}), std::vector<int>({236, 233, 224}));
   EXPECT_EQ(std::vector<int>({rgb[3], rgb[4], rgb[5]}), std::vector<int>({60, 62, 68}));
-  stbi_image_free(rgb);
 }
 
 TEST_F(FrameFileFolder, PlainPbmWithCommentsReads) {
@@ -240,22 +227,20 @@ TEST_F(Golden, FailsWithTheCountTheFirstPixelsAndThreePictures) {
   // the frame is set, blue where only the golden file is, dimmed elsewhere.
   int w = 0;
   int h = 0;
-  int channels = 0;
-  unsigned char* rgb = stbi_load(output("-diff.png").c_str(), &w, &h, &channels, 3);
-  ASSERT_NE(rgb, nullptr);
+  std::vector<unsigned char> rgb;
+  std::string error;
+  ASSERT_TRUE(read_png_rgb(output("-diff.png"), w, h, rgb, error)) << error;
   ASSERT_EQ(w, 48);
   ASSERT_EQ(h, 32);
   auto at = [&](int x, int y) {
-    const unsigned char* p = rgb + (y * w + x) * 3;
+    const unsigned char* p = rgb.data() + (y * w + x) * 3;
     return std::vector<int>({p[0], p[1], p[2]});
   };
   EXPECT_EQ(at(1 * 8 + 4, 1 * 8 + 4), std::vector<int>({255, 40, 40}));
   EXPECT_EQ(at(3 * 8 + 7, 2 * 8 + 7), std::vector<int>({40, 120, 255}));
   EXPECT_EQ(at(2 * 8, 1 * 8), std::vector<int>({150, 150, 150})) << "set in both";
   EXPECT_EQ(at(0, 0), std::vector<int>({40, 40, 40})) << "clear in both";
-  stbi_image_free(rgb);
   FrameImage actual;
-  std::string error;
   ASSERT_TRUE(read_frame_file(output("-actual.png"), actual, error)) << error;
   EXPECT_TRUE(actual.pixel(8, 8) && !actual.pixel(7, 7) && actual.pixel(23, 23));
 }
