@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "emulator/display.h"
+#include "emulator/rgba.h"
 #include "emulator/schedule.h"
 #include "emulator/terminal.h"
 
@@ -62,33 +63,10 @@ int byte_count(const PanelApp& app) {
   return static_cast<int>((static_cast<long>(app.width) * app.height + 7) / 8);
 }
 
-// The RGBA bytes of each of the 256 packed bytes in the chosen colours, so
-// that a tick's conversion copies 32 bytes per frame byte.
-using RgbaOfByte = std::vector<std::array<unsigned char, 32>>;
-
-RgbaOfByte make_rgba_table(PanelColors colors) {
+RgbaConverter converter_for(PanelColors colors) {
   const PanelRgb on = set_pixel_rgb(colors);
   const PanelRgb off = clear_pixel_rgb(colors);
-  RgbaOfByte table(256);
-  for (int byte = 0; byte < 256; ++byte) {
-    for (int bit = 0; bit < 8; ++bit) {
-      const PanelRgb c = ((byte >> (7 - bit)) & 1) != 0 ? on : off;
-      table[byte][bit * 4 + 0] = c.r;
-      table[byte][bit * 4 + 1] = c.g;
-      table[byte][bit * 4 + 2] = c.b;
-      table[byte][bit * 4 + 3] = 255;
-    }
-  }
-  return table;
-}
-
-void convert_frame(const RgbaOfByte& table, const unsigned char* bits, long pixels,
-                   unsigned char* rgba) {
-  const long whole = pixels / 8;
-  for (long i = 0; i < whole; ++i) std::memcpy(rgba + 32 * i, table[bits[i]].data(), 32);
-  // A last byte only partly used when width x height is not a multiple of 8.
-  const long rest = pixels % 8;
-  if (rest > 0) std::memcpy(rgba + 32 * whole, table[bits[whole]].data(), 4 * rest);
+  return RgbaConverter({on.r, on.g, on.b}, {off.r, off.g, off.b});
 }
 
 // The frame buffer and renderer of a run, and one tick's drawing into it.
@@ -156,7 +134,7 @@ int open_window(const PanelApp& app, const WindowOptions& options, const std::st
                             sf::String::fromUtf8(title.begin(), title.end()), sf::Style::Default,
                             sf::ContextSettings());
     const long pixels = static_cast<long>(app.width) * app.height;
-    const RgbaOfByte table = make_rgba_table(options.colors);
+    const RgbaConverter converter = converter_for(options.colors);
     std::vector<unsigned char> rgba_pixels(static_cast<size_t>(pixels * 4), 0);
     sf::Texture texture;
     texture.create(static_cast<unsigned>(app.width), static_cast<unsigned>(app.height));
@@ -165,7 +143,7 @@ int open_window(const PanelApp& app, const WindowOptions& options, const std::st
     PanelFrame frame(app);
     // Until the first tick the window shows the panel as it starts: clear,
     // or as the program's own buffer holds it.
-    convert_frame(table, frame.frame(), pixels, rgba_pixels.data());
+    converter.convert(frame.frame(), pixels, rgba_pixels.data());
     texture.update(rgba_pixels.data());
     sf::Sprite sprite(texture);
     sprite.setScale(static_cast<float>(scale), static_cast<float>(scale));
@@ -184,7 +162,7 @@ int open_window(const PanelApp& app, const WindowOptions& options, const std::st
         // late tick is not made up.
         clock.restart();
         frame.tick(options.invert);
-        convert_frame(table, frame.frame(), pixels, rgba_pixels.data());
+        converter.convert(frame.frame(), pixels, rgba_pixels.data());
         texture.update(rgba_pixels.data());
       }
 

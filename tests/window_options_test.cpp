@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/rgba.h"
 #include "emulator/window.h"
 #include "testing/panel_testing.h"
 #include "tests/run_program.h"
@@ -113,6 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"Unknown", {"--zoom", "2"}, "unknown option \"--zoom\""},
         BadOptions{"Positional", {"extra"}, "unknown option \"extra\""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(RgbaConversion, GivesEachPixelItsColourAndStopsAtTheLastPixel) {
+  // Nine pixels, 1 0 1 0 0 0 0 0 | 1: the second byte is only partly used.
+  const unsigned char bits[] = {0xA0, 0x80};
+  std::vector<unsigned char> rgba(9 * 4 + 8, 0x55);
+  RgbaConverter({0xD4, 0xEC, 0xFF}, {0x01, 0x02, 0x03}).convert(bits, 9, rgba.data());
+  const std::vector<unsigned char> on = {0xD4, 0xEC, 0xFF, 255};
+  const std::vector<unsigned char> off = {0x01, 0x02, 0x03, 255};
+  const bool set[9] = {true, false, true, false, false, false, false, false, true};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(std::vector<unsigned char>(rgba.begin() + 4 * i, rgba.begin() + 4 * i + 4),
+              set[i] ? on : off)
+        << "pixel " << i;
+  }
+  EXPECT_EQ(std::vector<unsigned char>(rgba.begin() + 36, rgba.end()),
+            std::vector<unsigned char>(8, 0x55))
+      << "nothing is written past the ninth pixel";
+}
 
 // The scene's frame for a tick as the headless mode must write it: drawn
 // directly, inverted on ticks 8 to 15.
