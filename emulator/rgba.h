@@ -4,7 +4,6 @@
 #define EMULATOR_RGBA_H
 
 #include <array>
-#include <vector>
 
 class RgbaConverter {
  public:
@@ -18,8 +17,12 @@ class RgbaConverter {
 
  private:
   // The 32 RGBA bytes of each of the 256 packed bytes: a conversion copies
-  // one row of this 8 KiB table per byte instead of testing bits.
-  std::vector<std::array<unsigned char, 32>> rgba_of_byte;
+  // one row of this 8 KiB table per byte instead of testing bits. Rows on
+  // 32-byte boundaries copy as whole vector registers.
+  struct alignas(32) Row {
+    unsigned char bytes[32];
+  };
+  std::array<Row, 256> rgba_of_byte;
 };
 
 #endif  // EMULATOR_RGBA_H
