@@ -19,11 +19,17 @@ install(TARGETS panel_renderer panel_fonts EXPORT OneBitPanelTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/renderer/low_level_render.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/renderer)
-install(FILES ${PROJECT_SOURCE_DIR}/fonts/font_data.h
+install(FILES ${PROJECT_SOURCE_DIR}/fonts/font_data.h ${PROJECT_SOURCE_DIR}/fonts/builtin_fonts.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fonts)
 install(EXPORT OneBitPanelTargets NAMESPACE OneBitPanel:: DESTINATION ${PANEL_PACKAGE_DIR})
 
-install(TARGETS font_pack EXPORT OneBitPanelHostToolsTargets
+# font_import and image_pack for people converting by hand; image_pack only
+# where stb was found.
+set(panel_host_tools font_pack font_import)
+if(TARGET image_pack)
+  list(APPEND panel_host_tools image_pack)
+endif()
+install(TARGETS ${panel_host_tools} EXPORT OneBitPanelHostToolsTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT OneBitPanelHostToolsTargets NAMESPACE OneBitPanel::
         DESTINATION ${PANEL_PACKAGE_DIR})
@@ -36,6 +42,8 @@ write_basic_package_version_file(
   ${PROJECT_BINARY_DIR}/OneBitPanelConfigVersion.cmake
   VERSION ${PROJECT_VERSION}
   COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/OneBitPanelTools.cmake
+        DESTINATION ${PANEL_PACKAGE_DIR})
 install(FILES ${PROJECT_BINARY_DIR}/OneBitPanelConfig.cmake
               ${PROJECT_BINARY_DIR}/OneBitPanelConfigVersion.cmake
         DESTINATION ${PANEL_PACKAGE_DIR})

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "fonts/builtin_fonts.h"
 #include "renderer/low_level_render.h"
-#include "tools/builtin_fonts.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Font custom(nullptr, 0, 1, 8);
   const int font_choice = in.ConsumeIntegralInRange<int>(0, 26);
   if (font_choice < 25) {
-    font = kBuiltinFonts[font_choice].font;
+    font = builtin_fonts[font_choice].font;
   } else if (font_choice == 25) {
     const int glyphs = in.ConsumeIntegralInRange<int>(0, 96);
     const int glyph_width = in.ConsumeIntegralInRange<int>(1, 8);

@@ -39,6 +39,7 @@ elif [ "$1" = --build ]; then
   if grep -q '^PANEL_FUZZ=ON' "$2/stub-cache"; then
     mkdir -p "$2/fuzz"
     cp "$STUB_BIN/fuzzer" "$2/fuzz/renderer_fuzzer"
+    cp "$STUB_BIN/fuzzer" "$2/fuzz/bdf_fuzzer"
   fi
 fi
 STUB

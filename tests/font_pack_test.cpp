@@ -1,5 +1,7 @@
 // The font packer, run as the build runs it: a complete font packs, and
-// each kind of broken art is refused with its file and line.
+// each kind of broken art is refused with its file and line; a font of a
+// program's own packs into a source and a header, and may leave glyphs out
+// when it says so.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +41,32 @@ class FontPack : public ::testing::Test {
     const int raw = std::system(command.c_str());
     PackResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(err), read(out)};
     return result;
+  }
+
+  // Packs `art` as a program's own font: OUTPUT.cpp and OUTPUT.h, with
+  // `options` (such as --name) before the paths.
+  PackResult pack_own(const std::string& art, const std::string& options = "",
+                      const std::string& file = "digits.font") {
+    const std::string in = dir_ + "/" + file;
+    const std::string err = dir_ + "/err.txt";
+    std::ofstream(in) << art;
+    const std::string command = std::string(FONT_PACK_PATH) + " " + options + " '" + in + "' '" +
+                                source() + "' '" + header() + "' 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    return PackResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(err), read(source())};
+  }
+  std::string source() const { return dir_ + "/font_digits.cpp"; }
+  std::string header() const { return dir_ + "/font_digits.h"; }
+
+  // Every file the packer left in the folder, apart from the inputs.
+  std::string outputs() const {
+    std::string names;
+    const std::string command = "ls -a '" + dir_ + "' | grep -v -e '^\\.*$' -e '.font$' -e err.txt";
+    FILE* list = popen(command.c_str(), "r");
+    char buffer[256];
+    while (list != nullptr && std::fgets(buffer, sizeof buffer, list) != nullptr) names += buffer;
+    if (list != nullptr) pclose(list);
+    return names;
   }
 
   static std::string read(const std::string& path) {
@@ -145,6 +173,126 @@ TEST_F(FontPack, TheNameMustMatchTheFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.errors.find("named 'tiny' but its file is other.font"), std::string::npos)
       << r.errors;
+}
+
+// Digits only, three columns wide: '0' is a box, '1' a bar, the rest of the
+// font is left out.
+const char* const kDigitsFont =
+    "font digits\n"
+    "width 3\n"
+    "missing blank\n"
+    "codes 48-49\n"
+    "### .#.\n"
+    "#.# ##.\n"
+    "#.# .#.\n"
+    "#.# .#.\n"
+    "### ###\n"
+    "... ...\n"
+    "... ...\n"
+    "... ...\n";
+
+TEST_F(FontPack, APartialFontPacksIntoASourceAndAHeaderEndingAtItsLastGlyph) {
+  const PackResult r = pack_own(kDigitsFont);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  // Codes 32 to 49: 18 glyphs; the ones left out are blank.
+  EXPECT_NE(r.output.find("#include \"font_digits.h\"\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("const unsigned char font_digits[18 * 3] = {"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("0x00, 0x00, 0x00,  // 47 '/'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("0x1F, 0x11, 0x1F,  // 48 '0'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("0x12, 0x1F, 0x10,  // 49 '1'"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("// 50"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("const Font font_digits_obj(font_digits, 18, 3, 8);"), std::string::npos)
+      << r.output;
+
+  const std::string h = read(header());
+  EXPECT_NE(h.find("#include \"renderer/low_level_render.h\""), std::string::npos) << h;
+  // extern, so that the array and the object link from another file.
+  EXPECT_NE(h.find("extern const unsigned char font_digits[18 * 3];"), std::string::npos) << h;
+  EXPECT_NE(h.find("extern const Font font_digits_obj;"), std::string::npos) << h;
+  EXPECT_EQ(outputs(), "font_digits.cpp\nfont_digits.h\n");
+}
+
+TEST_F(FontPack, ACompleteFontOfAProgramsOwnKeepsAllNinetySixGlyphs) {
+  const PackResult r = pack_own(complete_font(), "--name tiny", "any_file_name.font");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.output.find("const unsigned char font_tiny[96 * 2] = {"), std::string::npos);
+  EXPECT_NE(r.output.find("0x21, 0x01,  // 33 '!'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("const Font font_tiny_obj(font_tiny, 96, 2, 8);"), std::string::npos);
+}
+
+struct OwnFontFault {
+  const char* name;
+  std::string art;
+  std::string options;
+  const char* said;
+};
+
+class FontPackRefusesOwn : public FontPack, public ::testing::WithParamInterface<OwnFontFault> {};
+
+// A refused run leaves nothing behind: no output, no temporary file.
+TEST_P(FontPackRefusesOwn, WithFileLineAndReasonAndNoOutput) {
+  const OwnFontFault& f = GetParam();
+  const PackResult r = pack_own(f.art, f.options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("digits.font:"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find(f.said), std::string::npos) << r.errors;
+  EXPECT_EQ(outputs(), "");
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FontPackRefusesOwn,
+    ::testing::Values(
+        OwnFontFault{"NotSayingMissingBlank", replaced(kDigitsFont, "missing blank\n", ""), "",
+                     "glyphs neither drawn nor copied: !\"#$%&'()*+,-./23456789"},
+        OwnFontFault{"MissingSomethingElse", replaced(kDigitsFont, "missing blank", "missing ink"),
+                     "", "digits.font:3: expected: missing blank"},
+        OwnFontFault{"AnotherNameAskedFor", kDigitsFont, "--name numbers",
+                     "digits.font:1: the font is named 'digits' but 'numbers' was asked for"},
+        OwnFontFault{"NameNotAnIdentifier", replaced(kDigitsFont, "font digits", "font my-digits"),
+                     "", "digits.font:1: the name 'my-digits' must be letters, digits and '_'"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(FontPack, TheBuiltInFormRefusesAPartialFont) {
+  const PackResult r = pack(kDigitsFont, "digits.font");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("digits.font:3: a built-in font gives every glyph"), std::string::npos)
+      << r.errors;
+}
+
+TEST_F(FontPack, ARefusedRunKeepsTheOutputOfTheLastGoodOne) {
+  ASSERT_EQ(pack_own(kDigitsFont).status, 0);
+  const std::string good_source = read(source());
+  const std::string good_header = read(header());
+  EXPECT_EQ(pack_own(replaced(kDigitsFont, "### .#.", "### .x.")).status, 1);
+  EXPECT_EQ(read(source()), good_source);
+  EXPECT_EQ(read(header()), good_header);
+  EXPECT_EQ(outputs(), "font_digits.cpp\nfont_digits.h\n");
+}
+
+// The README's CMake lines are those of the consumer project that the
+// package tests build and run.
+TEST(FontPackReadme, ShowsTheConsumersCMakeLinesAsTheyAre) {
+  std::ifstream consumer_file(PROJECT_SOURCE_DIR "/tests/consumers/tools/CMakeLists.txt");
+  std::ifstream readme_file(PROJECT_SOURCE_DIR "/README.md");
+  std::stringstream consumer;
+  std::stringstream readme;
+  consumer << consumer_file.rdbuf();
+  readme << readme_file.rdbuf();
+  std::string lines;
+  std::string line;
+  while (std::getline(consumer, line)) {
+    if (line.rfind("panel_add_", 0) == 0) lines += line + "\n";
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(readme.str().find("```cmake\n" + lines + "```"), std::string::npos)
+      << "README.md should show, in a cmake block:\n"
+      << lines;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "fonts/builtin_fonts.h"
 #include "renderer/low_level_render.h"
-#include "tools/builtin_fonts.h"
 
 namespace {
 
@@ -709,13 +709,50 @@ TEST_P(BuiltinFont, NoTwoGlyphsAreAlikeUnlessTheyShare) {
 INSTANTIATE_TEST_SUITE_P(AllFonts, BuiltinFont, ::testing::ValuesIn(font_cases()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(BuiltinFonts, TheToolsTableListsEveryFontOnceInOrder) {
+TEST(BuiltinFonts, ThePublicTableListsEveryFontOnceInOrder) {
   const std::vector<FontCase> cases = font_cases();
-  ASSERT_EQ(std::size(kBuiltinFonts), cases.size());
+  ASSERT_EQ(std::size(builtin_fonts), cases.size());
+  ASSERT_EQ(builtin_font_count, cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_STREQ(kBuiltinFonts[i].name, cases[i].name);
-    EXPECT_EQ(kBuiltinFonts[i].font, cases[i].font);
+    EXPECT_STREQ(builtin_fonts[i].name, cases[i].name);
+    EXPECT_EQ(builtin_fonts[i].font, cases[i].font);
   }
+}
+
+TEST(BuiltinFonts, AreFoundByNameInAnyCase) {
+  struct Lookup {
+    const char* asked;
+    const Font* found;  // null: no such font
+  };
+  const Lookup lookups[] = {
+      {"HUNTER", &font_HUNTER_obj},
+      {"hunter", &font_HUNTER_obj},
+      {"Hunter", &font_HUNTER_obj},
+      {"minimum_1", &font_Minimum_1_obj},
+      {"Minimum", &font_Minimum_obj},
+      {"5x5", &font_5x5_obj},
+      {"commo_monospaced", &font_Commo_Monospaced_obj},
+      {"HUNTE", nullptr},
+      {"HUNTERS", nullptr},
+      {"Minimum_", nullptr},
+      {"", nullptr},
+      {"font_HUNTER", nullptr},
+      {nullptr, nullptr},
+  };
+  for (const Lookup& l : lookups) {
+    const NamedFont* named = find_builtin_font(l.asked);
+    const char* shown = l.asked == nullptr ? "(null)" : l.asked;
+    if (l.found == nullptr) {
+      EXPECT_EQ(named, nullptr) << shown;
+    } else {
+      ASSERT_NE(named, nullptr) << shown;
+      EXPECT_EQ(named->font, l.found) << shown;
+    }
+  }
+}
+
+TEST(BuiltinFonts, NoTwoNamesDifferOnlyInCase) {
+  for (const NamedFont& f : builtin_fonts) EXPECT_EQ(find_builtin_font(f.name), &f) << f.name;
 }
 
 }  // namespace

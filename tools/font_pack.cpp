@@ -1,11 +1,20 @@
-// Packs a font's text art (fonts/<name>.font, format in fonts/README.md) into
-// the C++ glyph array font_<name>.
+// Packs a font's text art (format in fonts/README.md) into C++.
 //
+//   font_pack [--name NAME] INPUT.font OUTPUT.cpp OUTPUT.h
+//       A font for any program: OUTPUT.cpp defines the glyph array
+//       font_<name> and its Font object font_<name>_obj, OUTPUT.h declares
+//       both. A font that says "missing blank" may leave glyphs out. With
+//       --name, the font must be called NAME.
 //   font_pack INPUT.font OUTPUT.cpp
+//       One of the built-in fonts: the glyph array only (the renderer
+//       defines the objects), declared by fonts/font_data.h; the file must be
+//       fonts/<name>.font and give every glyph.
 //
 // Refuses, with "file:line: reason" and exit status 1, anything that is not
-// exactly a complete font: a cell of the wrong width, a stray character, a
-// glyph given twice or not at all, a blank glyph drawn with ink.
+// exactly such a font: a cell of the wrong width, a stray character, a glyph
+// given twice or not at all, a blank glyph drawn with ink. Outputs are
+// written beside their final names and renamed at the end, so a refused or
+// failed run leaves no partial file behind.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +24,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tools/output_files.h"
 
 namespace {
 
@@ -29,11 +40,20 @@ struct Glyph {
   unsigned char columns[8] = {};
 };
 
+std::string base_name(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 class Packer {
  public:
-  explicit Packer(std::string path) : path_(std::move(path)) {}
+  // `builtin`: one of the fonts that ship with the renderer, held to the
+  // strict rules; otherwise a font of a program's own. `wanted_name`, when
+  // not empty, is the name the caller expects the font to declare.
+  Packer(std::string path, bool builtin, std::string wanted_name)
+      : path_(std::move(path)), builtin_(builtin), wanted_name_(std::move(wanted_name)) {}
 
-  bool run(const std::string& output_path) {
+  bool run(const std::string& source_path, const std::string& header_path) {
     std::ifstream in(path_);
     if (!in) return fail(0, "cannot open the file");
     std::string line;
@@ -41,7 +61,9 @@ class Packer {
     if (!parse()) return false;
     if (!resolve_copies()) return false;
     if (!check_complete()) return false;
-    return write(output_path);
+    if (builtin_) return write_output_files({{source_path, builtin_source()}});
+    return write_output_files(
+        {{source_path, own_source(base_name(header_path))}, {header_path, own_header()}});
   }
 
  private:
@@ -110,6 +132,23 @@ class Packer {
       if (key == "font") {
         if (words.size() != 2) return fail(line, "expected: font NAME");
         name_ = words[1];
+        for (char c : name_) {
+          if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
+            return fail(line, "the name '" + name_ +
+                                  "' must be letters, digits and '_' only, since the array is "
+                                  "font_" +
+                                  name_);
+          }
+        }
+        name_line_ = line;
+      } else if (key == "missing") {
+        if (words.size() != 2 || words[1] != "blank") return fail(line, "expected: missing blank");
+        if (builtin_) {
+          return fail(line,
+                      "a built-in font gives every glyph; 'missing blank' is for fonts of "
+                      "a program's own");
+        }
+        missing_blank_ = true;
       } else if (key == "width") {
         if (words.size() != 2) return fail(line, "expected: width N");
         width_ = std::atoi(words[1].c_str());
@@ -135,14 +174,18 @@ class Packer {
       } else if (key == "same") {
         if (!read_copy(words, line)) return false;
       } else {
-        return fail(line, "unknown line '" + key + "': expected font, width, codes, chars or same");
+        return fail(line, "unknown line '" + key +
+                              "': expected font, width, missing, codes, chars or same");
       }
     }
     if (name_.empty()) return fail(0, "no 'font NAME' line");
-    const std::size_t slash = path_.find_last_of('/');
-    const std::string file = path_.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (file != name_ + ".font")
+    const std::string file = base_name(path_);
+    if (builtin_ && file != name_ + ".font")
       return fail(0, "the font is named '" + name_ + "' but its file is " + file);
+    if (!wanted_name_.empty() && wanted_name_ != name_) {
+      return fail(name_line_,
+                  "the font is named '" + name_ + "' but '" + wanted_name_ + "' was asked for");
+    }
     if (width_ == 0) return fail(0, "no 'width N' line");
     return true;
   }
@@ -251,21 +294,76 @@ class Packer {
   }
 
   bool check_complete() {
+    if (missing_blank_) return true;
     std::string missing;
     for (int code = kFirstCode + 1; code < kFirstCode + kGlyphCount - 1; ++code) {
       if (!glyphs_[code - kFirstCode].defined) missing += static_cast<char>(code);
     }
-    if (!missing.empty()) return fail(0, "glyphs neither drawn nor copied: " + missing);
+    if (!missing.empty()) {
+      return fail(0,
+                  "glyphs neither drawn nor copied: " + missing +
+                      (builtin_ ? "" : " (a font that says 'missing blank' may leave them out)"));
+    }
     return true;
   }
 
-  bool write(const std::string& output_path) {
+  // How many glyphs the array holds: all 96, except that a font that may
+  // leave glyphs out ends at its last given one (later codes draw nothing,
+  // just as blank ones do, and take no room in the program).
+  int glyph_count() const {
+    if (!missing_blank_) return kGlyphCount;
+    int count = 1;  // the space, always
+    for (int g = 1; g < kGlyphCount; ++g) {
+      if (glyphs_[g].defined) count = g + 1;
+    }
+    return count;
+  }
+
+  std::string array_size() const {
+    return std::to_string(glyph_count()) + " * " + std::to_string(width_);
+  }
+
+  std::string builtin_source() const {
+    return "// Generated by tools/font_pack from fonts/" + name_ +
+           ".font; edit that file, not this one.\n"
+           "#include \"fonts/font_data.h\"\n\n" +
+           array_definition();
+  }
+
+  std::string own_source(const std::string& header_file) const {
+    return "// Generated by font_pack from " + base_name(path_) +
+           "; edit that file, not this one.\n"
+           "#include \"" +
+           header_file + "\"\n\n" + array_definition() + "\nconst Font font_" + name_ +
+           "_obj(font_" + name_ + ", " + std::to_string(glyph_count()) + ", " +
+           std::to_string(width_) + ", 8);\n";
+  }
+
+  std::string own_header() const {
+    std::string guard = "FONT_" + name_ + "_H";
+    for (char& c : guard) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const int count = glyph_count();
     std::ostringstream out;
-    out << "// Generated by tools/font_pack from fonts/" << name_
-        << ".font; edit that file, not this one.\n"
-        << "#include \"fonts/font_data.h\"\n\n"
-        << "const unsigned char font_" << name_ << "[96 * " << width_ << "] = {\n";
-    for (int g = 0; g < kGlyphCount; ++g) {
+    out << "// Generated by font_pack from " << base_name(path_)
+        << "; edit that file, not this one.\n"
+        << "#ifndef " << guard << "\n#define " << guard << "\n\n"
+        << "#include \"renderer/low_level_render.h\"\n\n"
+        << "// The font " << name_ << ": " << count << " glyphs for the codes 32 to "
+        << (kFirstCode + count - 1) << ", each " << width_ << " columns by 8 rows";
+    if (missing_blank_) {
+      out << ";\n// the codes it leaves out draw nothing";
+    }
+    out << ". Select it with set_font(&font_" << name_ << "_obj).\n"
+        << "extern const unsigned char font_" << name_ << "[" << array_size() << "];\n"
+        << "extern const Font font_" << name_ << "_obj;\n\n"
+        << "#endif  // " << guard << "\n";
+    return out.str();
+  }
+
+  std::string array_definition() const {
+    std::ostringstream out;
+    out << "const unsigned char font_" << name_ << "[" << array_size() << "] = {\n";
+    for (int g = 0; g < glyph_count(); ++g) {
       out << "   ";
       for (int col = 0; col < width_; ++col) {
         char hex[8];
@@ -280,13 +378,14 @@ class Packer {
       out << "\n";
     }
     out << "};\n";
-    std::ofstream file(output_path);
-    file << out.str();
-    if (!file) return fail(0, "cannot write " + output_path);
-    return true;
+    return out.str();
   }
 
   std::string path_;
+  bool builtin_;
+  std::string wanted_name_;
+  int name_line_ = 0;
+  bool missing_blank_ = false;
   std::vector<std::string> lines_;
   std::string name_;
   int width_ = 0;
@@ -296,10 +395,21 @@ class Packer {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: font_pack INPUT.font OUTPUT.cpp\n";
-    return 2;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string wanted_name;
+  if (args.size() >= 2 && args[0] == "--name") {
+    wanted_name = args[1];
+    args.erase(args.begin(), args.begin() + 2);
   }
-  Packer packer(argv[1]);
-  return packer.run(argv[2]) ? 0 : 1;
+  if (args.size() == 2 && wanted_name.empty()) {
+    Packer packer(args[0], true, "");
+    return packer.run(args[1], "") ? 0 : 1;
+  }
+  if (args.size() == 3) {
+    Packer packer(args[0], false, wanted_name);
+    return packer.run(args[1], args[2]) ? 0 : 1;
+  }
+  std::cerr << "usage: font_pack [--name NAME] INPUT.font OUTPUT.cpp OUTPUT.h\n"
+               "       font_pack INPUT.font OUTPUT.cpp   (the built-in fonts)\n";
+  return 2;
 }

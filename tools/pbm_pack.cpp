@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/output_files.h"
+
 namespace {
 
 bool fail(const std::string& path, const std::string& message) {
@@ -115,11 +117,6 @@ int main(int argc, char** argv) {
   }
   out << (packed.size() % 16 != 0 ? "\n" : "") << "};\n\n#endif\n";
 
-  std::ofstream file(argv[3]);
-  file << out.str();
-  if (!file) {
-    fail(argv[3], "cannot write");
-    return 1;
-  }
-  return 0;
+  // Written whole or not at all, so that a failed run leaves no half header.
+  return write_output_files({{argv[3], out.str()}}) ? 0 : 1;
 }

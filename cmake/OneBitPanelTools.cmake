@@ -1,0 +1,119 @@
+# CMake functions that turn a program's own fonts and pictures into
+# libraries at build time, with the host tools OneBitPanel::font_pack,
+# OneBitPanel::font_import and OneBitPanel::image_pack. They work the same
+# from our tree (add_subdirectory) and from an installed package
+# (find_package(OneBitPanel)); a cross build provides the tools as imported
+# executables built for the build machine.
+#
+#   panel_add_font(TARGET NAME FILE [BASELINE_ROW R] [MISSING_BLANK] [STRICT])
+#     FILE: a font's text art (fonts/README.md) whose `font` line says NAME,
+#     or a BDF font (FILE ending in .bdf), imported first with font_import
+#     and the options given (its --baseline-row, --missing blank, --strict).
+#     TARGET: a static library with the glyph array font_NAME and the Font
+#     object font_NAME_obj, declared in "font_NAME.h"; it brings
+#     OneBitPanel::renderer along.
+#
+#   panel_add_bitmap(TARGET NAME FILE [SIZE WxH | FIT WxH] [DITHER D]
+#                    [THRESHOLD T] [INVERT] [PREVIEW FILE.png])
+#     FILE: a PNG, JPEG, BMP, GIF, TGA, PBM, PGM or PPM picture.
+#     TARGET: a static library with the packed one-bit array NAME,
+#     declared in "NAME.h" with NAME_width and NAME_height. The options are
+#     image_pack's: --size, --fit, --dither, --threshold, --invert,
+#     --preview. A 1 bit is a light pixel unless INVERT is given.
+#
+# Relative FILE and PREVIEW paths are taken from the calling folder's source
+# and build folders. Changing FILE rebuilds the library.
+include_guard(GLOBAL)
+
+function(panel_add_font target name file)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "MISSING_BLANK;STRICT" "BASELINE_ROW" "")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "panel_add_font: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT TARGET OneBitPanel::font_pack)
+    message(FATAL_ERROR "panel_add_font: the tool OneBitPanel::font_pack is not known here")
+  endif()
+  if(NOT name MATCHES "^[A-Za-z0-9_]+$")
+    message(FATAL_ERROR "panel_add_font: the font name '${name}' must be letters, digits and '_'")
+  endif()
+  get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/panel_fonts/${target}")
+  set(source "${dir}/font_${name}.cpp")
+  set(header "${dir}/font_${name}.h")
+  file(MAKE_DIRECTORY "${dir}")
+  if(file MATCHES "\\.bdf$")
+    if(NOT TARGET OneBitPanel::font_import)
+      message(FATAL_ERROR "panel_add_font: the tool OneBitPanel::font_import is not known here")
+    endif()
+    set(options --name ${name})
+    if(DEFINED arg_BASELINE_ROW)
+      list(APPEND options --baseline-row ${arg_BASELINE_ROW})
+    endif()
+    if(arg_MISSING_BLANK)
+      list(APPEND options --missing blank)
+    endif()
+    if(arg_STRICT)
+      list(APPEND options --strict)
+    endif()
+    set(art "${dir}/${name}.font")
+    add_custom_command(
+      OUTPUT "${art}"
+      COMMAND OneBitPanel::font_import "${file}" "${art}" ${options}
+      DEPENDS OneBitPanel::font_import "${file}"
+      COMMENT "Importing font ${name}"
+      VERBATIM)
+    set(file "${art}")
+  elseif(arg_MISSING_BLANK OR arg_STRICT OR DEFINED arg_BASELINE_ROW)
+    message(FATAL_ERROR "panel_add_font: BASELINE_ROW, MISSING_BLANK and STRICT are for BDF fonts")
+  endif()
+  add_custom_command(
+    OUTPUT "${source}" "${header}"
+    COMMAND OneBitPanel::font_pack --name ${name} "${file}" "${source}" "${header}"
+    DEPENDS OneBitPanel::font_pack "${file}"
+    COMMENT "Packing font ${name}"
+    VERBATIM)
+  add_library(${target} STATIC "${source}" "${header}")
+  target_include_directories(${target} PUBLIC "${dir}")
+  target_link_libraries(${target} PUBLIC OneBitPanel::renderer)
+endfunction()
+
+function(panel_add_bitmap target name file)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "INVERT" "SIZE;FIT;DITHER;THRESHOLD;PREVIEW" "")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "panel_add_bitmap: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT TARGET OneBitPanel::image_pack)
+    message(FATAL_ERROR "panel_add_bitmap: the tool OneBitPanel::image_pack is not known here "
+                        "(it is built only where stb is found; on Debian: libstb-dev)")
+  endif()
+  if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+    message(FATAL_ERROR "panel_add_bitmap: the name '${name}' must be a C++ name")
+  endif()
+  get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/panel_bitmaps/${target}")
+  set(options --name ${name})
+  foreach(option SIZE FIT DITHER THRESHOLD)
+    if(DEFINED arg_${option})
+      string(TOLOWER "${option}" flag)
+      list(APPEND options --${flag} ${arg_${option}})
+    endif()
+  endforeach()
+  if(arg_INVERT)
+    list(APPEND options --invert)
+  endif()
+  set(outputs "${dir}/${name}.cpp" "${dir}/${name}.h")
+  if(DEFINED arg_PREVIEW)
+    get_filename_component(preview "${arg_PREVIEW}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    list(APPEND options --preview "${preview}")
+    list(APPEND outputs "${preview}")
+  endif()
+  file(MAKE_DIRECTORY "${dir}")
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND OneBitPanel::image_pack "${file}" "${dir}/${name}" ${options}
+    DEPENDS OneBitPanel::image_pack "${file}"
+    COMMENT "Packing picture ${name}"
+    VERBATIM)
+  add_library(${target} STATIC "${dir}/${name}.cpp" "${dir}/${name}.h")
+  target_include_directories(${target} PUBLIC "${dir}")
+endfunction()
