@@ -7,7 +7,10 @@
 // - a call drawing in color true only set bits and one in false only
 //   cleared them, and no drawing touched the spare bits of the last byte;
 // - the same call without the clipping rectangle, masked by the rectangle
-//   and the frame, gives exactly the clipped result.
+//   and the frame, gives exactly the clipped result;
+// - the plain per-pixel forms of tests/reference_renderer.h, given the same
+//   call with the same clipping, leave exactly the same bytes as the
+//   renderer's fast paths.
 // AddressSanitizer, run with it, catches any read outside a bitmap, a glyph
 // array or a point list.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -22,6 +25,7 @@
 
 #include "fonts/builtin_fonts.h"
 #include "renderer/low_level_render.h"
+#include "tests/reference_renderer.h"
 
 namespace {
 
@@ -87,8 +91,9 @@ Call draw_call(FuzzedDataProvider& in) {
   return c;
 }
 
-void apply(LowLevelRenderer& r, const Call& c, const Font* font, const unsigned char* bitmap,
-           int bitmap_w, int bitmap_h) {
+template <typename Renderer>
+void apply(Renderer& r, const Call& c, const Font* font, const unsigned char* bitmap, int bitmap_w,
+           int bitmap_h) {
   const int* a = c.a;
   switch (c.op) {
     case 0:
@@ -208,6 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int h = in.ConsumeIntegralInRange<int>(0, 80);
   GuardedFrame clipped(w, h);
   GuardedFrame plain(w, h);
+  GuardedFrame per_pixel(w, h);
   for (int i = 0; i < clipped.bytes; ++i) clipped.data()[i] = in.ConsumeIntegral<unsigned char>();
 
   // A font: one of the 25, or one made up here of exactly the size it
@@ -240,17 +246,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   LowLevelRenderer with_clip(clipped.data(), w, h);
   LowLevelRenderer without_clip(plain.data(), w, h);
+  ReferenceRenderer reference(per_pixel.data(), w, h);
   const bool clip_on = in.ConsumeBool();
   const int cx = in.ConsumeIntegralInRange<int>(-100, 120);
   const int cy = in.ConsumeIntegralInRange<int>(-100, 120);
   const int cw = in.ConsumeIntegralInRange<int>(-20, 120);
   const int ch = in.ConsumeIntegralInRange<int>(-20, 120);
-  if (clip_on) with_clip.set_clip_rect(cx, cy, cw, ch);
+  if (clip_on) {
+    with_clip.set_clip_rect(cx, cy, cw, ch);
+    reference.set_clip_rect(cx, cy, cw, ch);
+  }
   const bool text_color = in.ConsumeBool();
   for (LowLevelRenderer* r : {&with_clip, &without_clip}) {
     r->set_font(font);
     r->set_text_color(text_color);
   }
+  reference.set_font(font);
+  reference.set_text_color(text_color);
   bool current_text_color = text_color;
 
   // Where the clipped renderer may draw: inside both the frame and the
@@ -271,9 +283,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Call call = draw_call(in);
     before.assign(clipped.data(), clipped.data() + clipped.bytes);
     std::copy(before.begin(), before.end(), plain.data());
+    std::copy(before.begin(), before.end(), per_pixel.data());
     apply(with_clip, call, font, bitmap_data, bitmap_w, bitmap_h);
     apply(without_clip, call, font, bitmap_data, bitmap_w, bitmap_h);
+    apply(reference, call, font, bitmap_data, bitmap_w, bitmap_h);
     if (!clipped.guards_intact() || !plain.guards_intact()) fault("a guard byte changed", op);
+    if (!std::equal(clipped.data(), clipped.data() + clipped.bytes, per_pixel.data())) {
+      fault("the fast paths differ from the per-pixel forms", op);
+    }
 
     bool color = false;
     const bool drawing = draws(call, current_text_color, color);

@@ -1,6 +1,8 @@
 #include "renderer/low_level_render.h"
 
+#include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -71,6 +73,282 @@ void step_circle_walk(int& x, int& y, int& err) {
   }
 }
 
+long long min_ll(long long a, long long b) { return a < b ? a : b; }
+long long max_ll(long long a, long long b) { return a < b ? b : a; }
+bool fits_int(long long v) { return v >= INT_MIN && v <= INT_MAX; }
+
+// c + d and c - d for a centre and an offset from it. Within the shapes'
+// range (a centre plus or minus its radius fits an int) these are the plain
+// sums; beyond it the pixels are unspecified, and the sums wrap round
+// instead of overflowing.
+int offset_by(int c, int d) {
+  return static_cast<int>(static_cast<unsigned>(c) + static_cast<unsigned>(d));
+}
+int offset_back(int c, int d) {
+  return static_cast<int>(static_cast<unsigned>(c) - static_cast<unsigned>(d));
+}
+
+// Word-wide copies need cheap unaligned loads and a known byte order; other
+// targets copy a bitmap byte by byte.
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) ||                         \
+     defined(__ARM_FEATURE_UNALIGNED))
+#define RENDERER_WORD_COPY 1
+#else
+#define RENDERER_WORD_COPY 0
+#endif
+
+// The pixels that set_pixel accepts, worked out once per drawing: the frame,
+// cut by the clipping rectangle while it is on. Right and bottom edges are
+// exclusive. The drawing operations cut rows and spans to it first and then
+// write whole bytes, which sets exactly the pixels that offering every pixel
+// of the shape to set_pixel would set. Whatever may lie beyond the int range
+// (an edge of the clipping rectangle, the end of a span) is compared in 64
+// bits, so no coordinate near the int limits overflows on the way.
+class Canvas {
+ public:
+  Canvas(unsigned char* frame, int frame_width, int frame_height, bool clip, int cx, int cy, int cw,
+         int ch)
+      : buffer_(frame), width_(frame_width), x0_(0), y0_(0), x1_(frame_width), y1_(frame_height) {
+    if (clip) {
+      x0_ = cx > 0 ? cx : 0;
+      y0_ = cy > 0 ? cy : 0;
+      // Right and bottom edges in 64 bits, held to 0 .. the frame's size.
+      x1_ = static_cast<int>(max_ll(0, min_ll(x1_, static_cast<long long>(cx) + cw)));
+      y1_ = static_cast<int>(max_ll(0, min_ll(y1_, static_cast<long long>(cy) + ch)));
+    }
+    // An empty window is the empty one at the origin, so that no edge of it
+    // lies outside the frame.
+    if (x0_ >= x1_ || y0_ >= y1_) x0_ = y0_ = x1_ = y1_ = 0;
+  }
+
+  bool empty() const { return x0_ >= x1_ || y0_ >= y1_; }
+  int left() const { return x0_; }
+  int top() const { return y0_; }
+  int right() const { return x1_; }   // exclusive
+  int bottom() const { return y1_; }  // exclusive
+  bool has_row(long long y) const { return y >= y0_ && y < y1_; }
+  // Whether any pixel of the box with these inclusive corners is visible.
+  bool meets(long long xa, long long ya, long long xb, long long yb) const {
+    return !empty() && xb >= x0_ && xa < x1_ && yb >= y0_ && ya < y1_;
+  }
+  bool meets(int xa, int ya, int xb, int yb) const {
+    return !empty() && xb >= x0_ && xa < x1_ && yb >= y0_ && ya < y1_;
+  }
+  // Whether every pixel of that box is visible.
+  bool holds(int xa, int ya, int xb, int yb) const {
+    return xa >= x0_ && xb < x1_ && ya >= y0_ && yb < y1_;
+  }
+
+  void plot(int x, int y, bool color) {
+    // Unsigned differences: one comparison for each axis.
+    if (static_cast<unsigned>(x) - static_cast<unsigned>(x0_) < static_cast<unsigned>(x1_ - x0_) &&
+        static_cast<unsigned>(y) - static_cast<unsigned>(y0_) < static_cast<unsigned>(y1_ - y0_)) {
+      write_bit(bit_index(x, y), color);
+    }
+  }
+
+  // Every pixel from column xa to column xb on row y, ends in either order.
+  void span(long long xa, long long xb, long long y, bool color) {
+    if (!has_row(y)) return;
+    const long long a = max_ll(min_ll(xa, xb), x0_);
+    const long long b = min_ll(max_ll(xa, xb), x1_ - 1);
+    if (a > b) return;
+    fill_bits(bit_index(static_cast<int>(a), static_cast<int>(y)),
+              static_cast<std::size_t>(b - a + 1), color);
+  }
+
+  // Every pixel from row ya to row yb in column x, ends in either order.
+  void column(long long x, long long ya, long long yb, bool color) {
+    if (x < x0_ || x >= x1_) return;
+    const long long a = max_ll(min_ll(ya, yb), y0_);
+    const long long b = min_ll(max_ll(ya, yb), y1_ - 1);
+    for (long long y = a; y <= b; ++y) {
+      write_bit(bit_index(static_cast<int>(x), static_cast<int>(y)), color);
+    }
+  }
+
+  // Columns a to b (a <= b) of row y, all inside the window.
+  void fill_inside(int a, int b, int y, bool color) {
+    fill_bits(bit_index(a, y), static_cast<std::size_t>(b - a) + 1, color);
+  }
+
+  // Bit j of `bits` (a glyph column byte) plotted at (x, y + j), for the
+  // bits that are 1; column x and the rows of those bits are in the window.
+  void column_bits(unsigned bits, int x, int y, bool color) {
+    int j = 0;
+    while ((bits & 1u) == 0) {
+      bits >>= 1;
+      ++j;
+    }
+    std::size_t i = bit_index(x, y + j);
+    for (; bits != 0; bits >>= 1, i += static_cast<std::size_t>(width_)) {
+      if (bits & 1u) write_bit(i, color);
+    }
+  }
+
+  // Writes `count` bits of a one-bit image into row y from column x on,
+  // both already inside the window: the image's bits from bit index `from`
+  // of `bits` on (most significant bit first), negated when `invert`. A 1
+  // is plotted in `color`; a 0 leaves its pixel alone. Only bytes that hold
+  // one of the bits are read.
+  void blit(const unsigned char* bits, std::size_t from, std::size_t count, int x, int y,
+            bool invert, bool color);
+
+  std::size_t bit_index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  }
+  void write_bit(std::size_t i, bool color) {
+    const unsigned char mask = static_cast<unsigned char>(0x80u >> (i & 7u));
+    if (color) {
+      buffer_[i >> 3] |= mask;
+    } else {
+      buffer_[i >> 3] &= static_cast<unsigned char>(~mask);
+    }
+  }
+
+ private:
+  void write_mask(std::size_t byte, unsigned mask, bool color) {
+    if (color) {
+      buffer_[byte] |= static_cast<unsigned char>(mask);
+    } else {
+      buffer_[byte] &= static_cast<unsigned char>(~mask);
+    }
+  }
+  // Bits first .. first + count - 1 of the frame, count >= 1: masks at both
+  // ends and whole bytes between, so a row may start anywhere in a byte.
+  void fill_bits(std::size_t first, std::size_t count, bool color) {
+    const std::size_t last = first + count - 1;
+    const std::size_t b0 = first >> 3;
+    const std::size_t b1 = last >> 3;
+    const unsigned head = 0xFFu >> (first & 7u);
+    const unsigned tail = (0xFF00u >> ((last & 7u) + 1)) & 0xFFu;
+    if (b0 == b1) {
+      write_mask(b0, head & tail, color);
+      return;
+    }
+    write_mask(b0, head, color);
+    if (b1 > b0 + 1) std::memset(buffer_ + b0 + 1, color ? 0xFF : 0x00, b1 - b0 - 1);
+    write_mask(b1, tail, color);
+  }
+
+  unsigned char* buffer_;
+  int width_;
+  int x0_;
+  int y0_;
+  int x1_;
+  int y1_;
+};
+
+// Bits from .. from + 7 of a one-bit image as one byte, first bit highest,
+// reading the second byte only when the eight bits reach into it.
+unsigned byte_at(const unsigned char* bits, std::size_t from) {
+  const std::size_t i = from >> 3;
+  const unsigned shift = static_cast<unsigned>(from & 7u);
+  if (shift == 0) return bits[i];
+  return ((static_cast<unsigned>(bits[i]) << shift) | (bits[i + 1] >> (8 - shift))) & 0xFFu;
+}
+
+// Bits from .. from + n - 1 (1 <= n <= 8), right-aligned, reading only the
+// bytes that hold them.
+unsigned bits_at(const unsigned char* bits, std::size_t from, unsigned n) {
+  const std::size_t i = from >> 3;
+  const unsigned shift = static_cast<unsigned>(from & 7u);
+  unsigned v = static_cast<unsigned>(bits[i]) << 8;
+  if (shift + n > 8) v |= bits[i + 1];
+  return (v >> (16 - shift - n)) & ((1u << n) - 1u);
+}
+
+#if RENDERER_WORD_COPY
+using Word = std::uintptr_t;
+
+Word swap_bytes(Word v) {
+  if constexpr (sizeof(Word) == 8) {
+    return static_cast<Word>(__builtin_bswap64(v));
+  } else {
+    return static_cast<Word>(__builtin_bswap32(static_cast<std::uint32_t>(v)));
+  }
+}
+
+// A word's bytes in memory order, for work that treats every byte alike.
+Word load_word(const unsigned char* p) {
+  Word v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void store_word(unsigned char* p, Word v) { std::memcpy(p, &v, sizeof v); }
+
+// A word as one number with its first byte highest, so that a shift moves
+// bits from one byte into the one before, as the pixels run.
+Word load_big_endian(const unsigned char* p) { return swap_bytes(load_word(p)); }
+void store_big_endian(unsigned char* p, Word v) { store_word(p, swap_bytes(v)); }
+#endif
+
+void Canvas::blit(const unsigned char* bits, std::size_t from, std::size_t count, int x, int y,
+                  bool invert, bool color) {
+  std::size_t to = bit_index(x, y);
+  // Up to the first byte boundary of the frame, bit group by bit group.
+  const unsigned lead = static_cast<unsigned>(to & 7u);
+  if (lead != 0) {
+    const unsigned n = static_cast<unsigned>(min_ll(8 - lead, static_cast<long long>(count)));
+    unsigned v = bits_at(bits, from, n);
+    if (invert) v = ~v & ((1u << n) - 1u);
+    write_mask(to >> 3, v << (8 - lead - n), color);
+    from += n;
+    to += n;
+    count -= n;
+  }
+  // Whole frame bytes, a word at a time where the target allows, then one
+  // at a time. The source reads stay within the bits of the run: a word's
+  // bits at an odd offset span exactly the bytes that the shift reads.
+  unsigned char* out = buffer_ + (to >> 3);
+#if RENDERER_WORD_COPY
+  constexpr std::size_t kWordBits = sizeof(Word) * 8;
+  const unsigned shift = static_cast<unsigned>(from & 7u);
+  if (shift == 0) {
+    // Source and frame bytes line up: byte order does not matter.
+    for (; count >= kWordBits; count -= kWordBits, from += kWordBits, out += sizeof(Word)) {
+      Word v = load_word(bits + (from >> 3));
+      if (invert) v = ~v;
+      const Word old = load_word(out);
+      store_word(out, color ? (old | v) : (old & ~v));
+    }
+  } else {
+    for (; count >= kWordBits; count -= kWordBits, from += kWordBits, out += sizeof(Word)) {
+      const std::size_t i = from >> 3;
+      Word v = (load_big_endian(bits + i) << shift) | (bits[i + sizeof(Word)] >> (8 - shift));
+      if (invert) v = ~v;
+      const Word old = load_big_endian(out);
+      store_big_endian(out, color ? (old | v) : (old & ~v));
+    }
+  }
+#endif
+  while (count >= 8) {
+    unsigned v = byte_at(bits, from);
+    if (invert) v = ~v & 0xFFu;
+    if (color) {
+      *out = static_cast<unsigned char>(*out | v);
+    } else {
+      *out = static_cast<unsigned char>(*out & ~v);
+    }
+    ++out;
+    from += 8;
+    count -= 8;
+  }
+  if (count > 0) {
+    const unsigned n = static_cast<unsigned>(count);
+    unsigned v = bits_at(bits, from, n);
+    if (invert) v = ~v & ((1u << n) - 1u);
+    const unsigned mask = v << (8 - n);
+    if (color) {
+      *out = static_cast<unsigned char>(*out | mask);
+    } else {
+      *out = static_cast<unsigned char>(*out & ~mask);
+    }
+  }
+}
+
 }  // namespace
 
 LowLevelRenderer::LowLevelRenderer(unsigned char* frame, int frame_width, int frame_height)
@@ -117,15 +395,15 @@ void LowLevelRenderer::clear_buffer() {
 
 void LowLevelRenderer::invert_buffer() {
   const int n = (width * height + 7) / 8;
-  // Eight bytes at a time (the emulator inverts 15000 bytes every tick of
-  // an inverted stretch), then the rest byte by byte.
+  // A word at a time where the target loads words cheaply (the emulator
+  // inverts 15000 bytes every tick of an inverted stretch), then the rest
+  // byte by byte.
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, buffer + i, sizeof word);
-    word = ~word;
-    std::memcpy(buffer + i, &word, sizeof word);
+#if RENDERER_WORD_COPY
+  for (; i + static_cast<int>(sizeof(Word)) <= n; i += static_cast<int>(sizeof(Word))) {
+    store_word(buffer + i, ~load_word(buffer + i));
   }
+#endif
   for (; i < n; ++i) buffer[i] = static_cast<unsigned char>(~buffer[i]);
 }
 
@@ -146,6 +424,24 @@ void LowLevelRenderer::set_pixel(int x, int y, bool color) {
 // ---- Lines and rectangles ----------------------------------------------
 
 void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  // Every pixel of a line lies in the box of its two ends: a line that
+  // misses the frame or the clipping rectangle sets nothing. A row or a
+  // column covers every pixel between its ends, which the filled shapes'
+  // spans rely on; both are written directly.
+  const int left = min_int(x0, x1);
+  const int top = min_int(y0, y1);
+  const int right = x0 < x1 ? x1 : x0;
+  const int bottom = y0 < y1 ? y1 : y0;
+  if (!canvas.meets(left, top, right, bottom)) return;
+  if (y0 == y1) {
+    canvas.span(x0, x1, y0, color);
+    return;
+  }
+  if (x0 == x1) {
+    canvas.column(x0, y0, y1, color);
+    return;
+  }
   const int dx = abs_int(x1 - x0);
   const int dy = -abs_int(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1;
@@ -153,8 +449,33 @@ void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   int err = dx + dy;
   int x = x0;
   int y = y0;
+  if (canvas.holds(left, top, right, bottom)) {
+    // Wholly visible: no pixel needs a test, and the bit index follows the
+    // steps instead of being computed for every pixel.
+    std::size_t i = canvas.bit_index(x0, y0);
+    const std::size_t step_x = static_cast<std::size_t>(sx);
+    const std::size_t step_y = sy > 0
+                                   ? static_cast<std::size_t>(width)
+                                   : static_cast<std::size_t>(0) - static_cast<std::size_t>(width);
+    for (;;) {
+      canvas.write_bit(i, color);
+      if (x == x1 && y == y1) break;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x += sx;
+        i += step_x;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y += sy;
+        i += step_y;
+      }
+    }
+    return;
+  }
   for (;;) {
-    set_pixel(x, y, color);
+    canvas.plot(x, y, color);
     if (x == x1 && y == y1) break;
     // Both tests read the same e2, so a step can move diagonally; the ties
     // (e2 == dy, e2 == dx) step, which makes the pixel set direction-dependent.
@@ -180,7 +501,14 @@ void LowLevelRenderer::draw_rectangle(int x, int y, int w, int h, bool color) {
 }
 
 void LowLevelRenderer::draw_filled_rectangle(int x, int y, int w, int h, bool color) {
-  for (int i = 0; i < h; ++i) draw_line(x, y + i, x + w - 1, y + i, color);
+  // Rows y to y + h - 1, each the span from x to x + w - 1; only the rows
+  // inside the frame and the clipping rectangle are visited.
+  if (h <= 0) return;
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  const long long right = static_cast<long long>(x) + w - 1;
+  const long long first = max_ll(y, canvas.top());
+  const long long last = min_ll(static_cast<long long>(y) + h - 1, canvas.bottom() - 1);
+  for (long long row = first; row <= last; ++row) canvas.span(x, right, row, color);
 }
 
 void LowLevelRenderer::draw_rounded_rectangle(int x, int y, int w, int h, int r, bool color) {
@@ -210,12 +538,17 @@ void LowLevelRenderer::draw_corner_arc(int cx, int cy, int r, int quadrant, bool
   if (quadrant < 0 || quadrant > 3) return;
   const int sx = kSigns[quadrant][0];
   const int sy = kSigns[quadrant][1];
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  if (r < 0 || !canvas.meets(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r,
+                             static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
+    return;
+  }
   int x = r;
   int y = 0;
   int err = 0;
   while (x >= y) {
-    set_pixel(cx + sx * x, cy + sy * y, color);
-    set_pixel(cx + sx * y, cy + sy * x, color);
+    canvas.plot(offset_by(cx, sx * x), offset_by(cy, sy * y), color);
+    canvas.plot(offset_by(cx, sx * y), offset_by(cy, sy * x), color);
     step_circle_walk(x, y, err);
   }
 }
@@ -244,32 +577,74 @@ void LowLevelRenderer::draw_filled_triangle(int x0, int y0, int x1, int y1, int 
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
+  // Rows y0 to y2 at most are filled: a triangle wholly above or below the
+  // frame and the clipping rectangle sets nothing.
+  const Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  if (y2 < canvas.top() || y0 >= canvas.bottom()) return;
   if (y1 == y2) {
     fill_bottom_flat_triangle(x0, y0, x1, y1, x2, y2, color);
   } else if (y0 == y1) {
     fill_top_flat_triangle(x0, y0, x1, y1, x2, y2, color);
   } else {
-    const int x3 = x0 + ((y1 - y0) * (x2 - x0)) / (y2 - y0);
+    // Within the triangles' range the product fits an int and is divided
+    // as one; beyond it the division is made in 64 bits. The quotient lies
+    // between 0 and x2 - x0, so x3 lies between x0 and x2.
+    const long long rise = static_cast<long long>(y1) - y0;
+    const long long run = static_cast<long long>(x2) - x0;
+    const long long fall = static_cast<long long>(y2) - y0;
+    const long long product = rise * run;
+    const long long quotient = fits_int(product) && fall <= INT_MAX
+                                   ? static_cast<int>(product) / static_cast<int>(fall)
+                                   : product / fall;
+    const int x3 = static_cast<int>(x0 + quotient);
     fill_bottom_flat_triangle(x0, y0, x1, y1, x3, y1, color);
     fill_top_flat_triangle(x1, y1, x3, y1, x2, y2, color);
   }
 }
 
+namespace {
+
+// A slope of a filled half: the change of x per row in single precision.
+// Each difference is taken of the coordinates as floats: within the
+// triangles' range (coordinates exact in single precision) that is exactly
+// the integer difference rounded once, and it cannot overflow.
+float slope(int xa, int xb, int ya, int yb) {
+  return (static_cast<float>(xb) - static_cast<float>(xa)) /
+         (static_cast<float>(yb) - static_cast<float>(ya));
+}
+
+// Truncates a span end toward zero, after holding it to -1 .. width: an end
+// beyond the frame's edge gives the same pixels as any other end beyond it,
+// and the conversion stays defined however far off the frame the end lies.
+int span_end(float v, int frame_width) {
+  if (v < -1.0f) v = -1.0f;
+  const float far_right = static_cast<float>(frame_width);
+  if (v > far_right) v = far_right;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
 // The span ends are carried from row to row by single-precision addition of
 // the slope, not recomputed, and that rounding decides the end pixels: the
 // edge of slope 7/6 reaches 6.9999995 after six rows and truncates to 6.
+// Rows outside the frame or the clipping rectangle still carry the ends on,
+// so the visible rows get the same ends as before, but draw nothing.
 void LowLevelRenderer::fill_bottom_flat_triangle(int x0, int y0, int x1, int y1, int x2, int y2,
                                                  bool color) {
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  if (canvas.empty()) return;
   // In the one-row case both divisors are zero; the slopes are then never
   // used for a pixel, so they are not computed.
   float s1 = 0.0f;
   float s2 = 0.0f;
-  if (y1 != y0) s1 = static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
-  if (y2 != y0) s2 = static_cast<float>(x2 - x0) / static_cast<float>(y2 - y0);
+  if (y1 != y0) s1 = slope(x0, x1, y0, y1);
+  if (y2 != y0) s2 = slope(x0, x2, y0, y2);
   float a = static_cast<float>(x0);
   float b = a;
-  for (int y = y0; y <= y1; ++y) {
-    draw_line(static_cast<int>(a), y, static_cast<int>(b), y, color);
+  const int last = min_int(y1, canvas.bottom() - 1);
+  for (int y = y0; y <= last; ++y) {
+    if (y >= canvas.top()) canvas.span(span_end(a, width), span_end(b, width), y, color);
     a += s1;
     b += s2;
   }
@@ -277,14 +652,17 @@ void LowLevelRenderer::fill_bottom_flat_triangle(int x0, int y0, int x1, int y1,
 
 void LowLevelRenderer::fill_top_flat_triangle(int x0, int y0, int x1, int y1, int x2, int y2,
                                               bool color) {
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  if (canvas.empty()) return;
   float s1 = 0.0f;
   float s2 = 0.0f;
-  if (y2 != y0) s1 = static_cast<float>(x2 - x0) / static_cast<float>(y2 - y0);
-  if (y2 != y1) s2 = static_cast<float>(x2 - x1) / static_cast<float>(y2 - y1);
+  if (y2 != y0) s1 = slope(x0, x2, y0, y2);
+  if (y2 != y1) s2 = slope(x1, x2, y1, y2);
   float a = static_cast<float>(x2);
   float b = a;
-  for (int y = y2; y > y0; --y) {
-    draw_line(static_cast<int>(a), y, static_cast<int>(b), y, color);
+  const int first = y0 < canvas.top() ? canvas.top() - 1 : y0;
+  for (int y = y2; y > first; --y) {
+    if (y < canvas.bottom()) canvas.span(span_end(a, width), span_end(b, width), y, color);
     a -= s1;
     b -= s2;
   }
@@ -313,22 +691,67 @@ void LowLevelRenderer::draw_filled_polygon(const PointList& points, bool color) 
 // ---- Circles, ellipses and arcs ----------------------------------------
 
 void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  if (r < 0 || !canvas.meets(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r,
+                             static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
+    return;
+  }
   int x = r;
   int y = 0;
   int err = 0;
   while (x >= y) {
     const Octants o = mirror_eight(x, y);
-    for (int k = 0; k < 8; ++k) set_pixel(cx + o.ox[k], cy + o.oy[k], color);
+    for (int k = 0; k < 8; ++k) canvas.plot(offset_by(cx, o.ox[k]), offset_by(cy, o.oy[k]), color);
     step_circle_walk(x, y, err);
   }
 }
 
+namespace {
+
+// Largest k >= 0 with k * k <= v, for 0 <= v < 2^62, bit by bit.
+long long floor_sqrt(long long v) {
+  long long root = 0;
+  for (long long bit = 1LL << 30; bit != 0; bit >>= 1) {
+    const long long trial = root + bit;
+    if (trial * trial <= v) root = trial;
+  }
+  return root;
+}
+
+}  // namespace
+
 void LowLevelRenderer::draw_filled_circle(int cx, int cy, int r, bool color) {
-  const int rr = r * r;
-  for (int oy = -r; oy <= r; ++oy) {
-    for (int ox = -r; ox <= r; ++ox) {
-      if (ox * ox + oy * oy <= rr) set_pixel(cx + ox, cy + oy, color);
-    }
+  // The disc's row at offset t from the centre reaches the half-width c,
+  // the largest c with c^2 + t^2 <= r^2: exactly the points of that row that
+  // pass the test, so each row is one span. Only rows on the frame and in
+  // the clipping rectangle are visited; moving away from the centre the
+  // half-width only shrinks, so it is found by counting down from the last.
+  if (r < 0) return;
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  if (canvas.empty()) return;
+  const long long rr = static_cast<long long>(r) * r;
+  // The offsets 0 <= t <= r for which row cy + t (below) or row cy - t
+  // (above) is visible; either range may be empty.
+  const long long below_first = max_ll(0, static_cast<long long>(canvas.top()) - cy);
+  const long long below_last = min_ll(r, static_cast<long long>(canvas.bottom()) - 1 - cy);
+  const long long above_first = max_ll(0, static_cast<long long>(cy) - (canvas.bottom() - 1));
+  const long long above_last = min_ll(r, static_cast<long long>(cy) - canvas.top());
+  long long t_first = r + 1;
+  long long t_last = -1;
+  if (below_first <= below_last) {
+    t_first = below_first;
+    t_last = below_last;
+  }
+  if (above_first <= above_last) {
+    t_first = min_ll(t_first, above_first);
+    t_last = max_ll(t_last, above_last);
+  }
+  if (t_first > t_last) return;
+  long long c = floor_sqrt(rr - t_first * t_first);
+  for (long long t = t_first; t <= t_last; ++t) {
+    while (c * c + t * t > rr) --c;
+    canvas.span(cx - c, cx + c, cy - t, color);
+    if (t != 0) canvas.span(cx - c, cx + c, cy + t, color);
   }
 }
 
@@ -339,6 +762,11 @@ void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) 
     set_pixel(cx, cy, color);
     return;
   }
+  // Every pixel lies within |rx| of cx and |ry| of cy.
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  const long long half_w = rx < 0 ? -static_cast<long long>(rx) : rx;
+  const long long half_h = ry < 0 ? -static_cast<long long>(ry) : ry;
+  if (!canvas.meets(cx - half_w, cy - half_h, cx + half_w, cy + half_h)) return;
   // The decision values grow with the fourth power of the radii, so they
   // are kept in 64 bits; the squares themselves are 32-bit products.
   const long long rx2 = rx * rx;
@@ -346,10 +774,10 @@ void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) 
 
   // The four mirrored pixels of the quadrant point (x, y).
   auto plot_four = [&](int x, int y) {
-    set_pixel(cx + x, cy + y, color);
-    set_pixel(cx - x, cy + y, color);
-    set_pixel(cx + x, cy - y, color);
-    set_pixel(cx - x, cy - y, color);
+    canvas.plot(offset_by(cx, x), offset_by(cy, y), color);
+    canvas.plot(offset_back(cx, x), offset_by(cy, y), color);
+    canvas.plot(offset_by(cx, x), offset_back(cy, y), color);
+    canvas.plot(offset_back(cx, x), offset_back(cy, y), color);
   };
 
   int x = 0;
@@ -380,22 +808,31 @@ void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) 
 }
 
 void LowLevelRenderer::draw_filled_ellipse(int cx, int cy, int rx, int ry, bool color) {
-  const int rx2 = rx * rx;
-  const int ry2 = ry * ry;
-  const int rxy2 = rx2 * ry2;
-  draw_line(cx - rx, cy, cx + rx, cy, color);
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  // The products are unsigned 64-bit values: every one of them is
+  // non-negative, and for every ellipse whose products fit 32 bits they are
+  // the same numbers, while larger radii wrap without undefined behaviour.
+  const std::uint64_t rx2 = static_cast<std::uint64_t>(static_cast<long long>(rx) * rx);
+  const std::uint64_t ry2 = static_cast<std::uint64_t>(static_cast<long long>(ry) * ry);
+  const std::uint64_t rxy2 = rx2 * ry2;
+  canvas.span(static_cast<long long>(cx) - rx, static_cast<long long>(cx) + rx, cy, color);
   // Each row's half-width is searched downwards from one more than the last
   // row's shrink, which is never below the answer, so the search ends at the
-  // widest half-width c with c^2 ry^2 + y^2 rx^2 <= rx^2 ry^2.
-  int w = rx;
-  int s = 0;
-  for (int y = 1; y <= ry; ++y) {
-    int c = w - s + 1;
-    while (c > 0 && c * c * ry2 + y * y * rx2 > rxy2) c -= 1;
+  // widest half-width c with c^2 ry^2 + y^2 rx^2 <= rx^2 ry^2. The search
+  // runs for every row, visible or not; it stops once both rows of a pair
+  // have left the frame and the clipping rectangle, as all later ones have.
+  long long w = rx;
+  long long s = 0;
+  for (long long y = 1; y <= ry; ++y) {
+    if (cy - y < canvas.top() && cy + y >= canvas.bottom()) break;
+    long long c = w - s + 1;
+    const std::uint64_t yy = static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(y) * rx2;
+    while (c > 0 && static_cast<std::uint64_t>(c) * static_cast<std::uint64_t>(c) * ry2 + yy > rxy2)
+      c -= 1;
     s = w - c;
     w = c;
-    draw_line(cx - w, cy - y, cx + w, cy - y, color);
-    draw_line(cx - w, cy + y, cx + w, cy + y, color);
+    canvas.span(cx - w, cx + w, cy - y, color);
+    canvas.span(cx - w, cx + w, cy + y, color);
   }
 }
 
@@ -423,6 +860,11 @@ void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_
     pieces = 1;
   }
 
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  if (r < 0 || !canvas.meets(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r,
+                             static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
+    return;
+  }
   int x = r;
   int y = 0;
   int err = 0;
@@ -435,7 +877,9 @@ void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_
     }
     for (int p = 0; p < pieces; ++p) {
       for (int k = 0; k < 8; ++k) {
-        if (lo[p] <= angle[k] && angle[k] <= hi[p]) set_pixel(cx + o.ox[k], cy + o.oy[k], color);
+        if (lo[p] <= angle[k] && angle[k] <= hi[p]) {
+          canvas.plot(offset_by(cx, o.ox[k]), offset_by(cy, o.oy[k]), color);
+        }
       }
     }
     step_circle_walk(x, y, err);
@@ -450,13 +894,22 @@ void LowLevelRenderer::set_text_color(bool color) { text_color = color; }
 
 void LowLevelRenderer::draw_bitmap(const unsigned char* bitmap, int x, int y, int w, int h,
                                    bool invert) {
-  for (int row = 0; row < h; ++row) {
-    for (int col = 0; col < w; ++col) {
-      const int k = row * w + col;
-      bool bit = ((bitmap[k / 8] >> (7 - k % 8)) & 1) != 0;
-      if (invert) bit = !bit;
-      if (bit) set_pixel(x + col, y + row, text_color);
-    }
+  // Only the rows and columns that land on the frame and in the clipping
+  // rectangle are read, and each visible row is copied as a run of bits:
+  // whole bytes where it can, shifted when the bitmap's row and the frame's
+  // row start at different bits of a byte.
+  if (w <= 0 || h <= 0) return;
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  const long long col_first = max_ll(0, static_cast<long long>(canvas.left()) - x);
+  const long long col_end = min_ll(w, static_cast<long long>(canvas.right()) - x);
+  const long long row_first = max_ll(0, static_cast<long long>(canvas.top()) - y);
+  const long long row_end = min_ll(h, static_cast<long long>(canvas.bottom()) - y);
+  if (col_first >= col_end || row_first >= row_end) return;
+  const std::size_t count = static_cast<std::size_t>(col_end - col_first);
+  for (long long row = row_first; row < row_end; ++row) {
+    const std::size_t from = static_cast<std::size_t>(row * w + col_first);
+    canvas.blit(bitmap, from, count, static_cast<int>(x + col_first), static_cast<int>(y + row),
+                invert, text_color);
   }
 }
 
@@ -480,14 +933,53 @@ void LowLevelRenderer::draw_char_scaled(int x, int y, char ch, int scale) {
   const int columns = font->get_bytes_per_char();
   // A column byte holds eight rows; a taller cell has nothing below them.
   const int rows = min_int(font->get_char_height(), 8);
-  for (int col = 0; col < columns; ++col) {
-    const unsigned char bits = glyph[col];
+  if (columns <= 0 || rows <= 0) return;
+  // A cell that misses the frame or the clipping rectangle draws nothing,
+  // so a string running past the right edge costs little. Otherwise only
+  // the glyph columns and rows whose pixels reach into the window are
+  // visited.
+  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  const long long step = scale;
+  if (!canvas.meets(static_cast<long long>(x), static_cast<long long>(y), x + columns * step - 1,
+                    y + rows * step - 1)) {
+    return;
+  }
+  if (scale == 1) {
+    const int col_first = static_cast<int>(max_ll(0, static_cast<long long>(canvas.left()) - x));
+    const int col_last =
+        static_cast<int>(min_ll(columns - 1, static_cast<long long>(canvas.right()) - 1 - x));
+    const int row_first = static_cast<int>(max_ll(0, static_cast<long long>(canvas.top()) - y));
+    const int row_last =
+        static_cast<int>(min_ll(rows - 1, static_cast<long long>(canvas.bottom()) - 1 - y));
+    // The rows of a column byte that fall into the window.
+    const unsigned visible = (0xFFu >> (7 - row_last)) & ~((1u << row_first) - 1u);
+    for (int col = col_first; col <= col_last; ++col) {
+      const unsigned bits = glyph[col] & visible;
+      if (bits != 0) canvas.column_bits(bits, x + col, y, text_color);
+    }
+    return;
+  }
+  // Each inked pixel is a scale x scale block: the block's rows inside the
+  // window, each one span of its columns inside the window. A row of
+  // blocks that misses the window gets an empty range of rows.
+  int block_top[8];
+  int block_bottom[8];
+  long long py = y;
+  for (int row = 0; row < rows; ++row, py += step) {
+    block_top[row] = static_cast<int>(max_ll(py, canvas.top()));
+    block_bottom[row] = static_cast<int>(min_ll(py + step - 1, canvas.bottom() - 1));
+  }
+  long long px = x;
+  for (int col = 0; col < columns; ++col, px += step) {
+    if (px >= canvas.right()) break;
+    const unsigned bits = glyph[col];
+    if (bits == 0 || px + step - 1 < canvas.left()) continue;
+    const int left = static_cast<int>(max_ll(px, canvas.left()));
+    const int right = static_cast<int>(min_ll(px + step - 1, canvas.right() - 1));
     for (int row = 0; row < rows; ++row) {
-      if (((bits >> row) & 1) == 0) continue;
-      for (int dy = 0; dy < scale; ++dy) {
-        for (int dx = 0; dx < scale; ++dx) {
-          set_pixel(x + col * scale + dx, y + row * scale + dy, text_color);
-        }
+      if (((bits >> row) & 1u) == 0) continue;
+      for (int block_y = block_top[row]; block_y <= block_bottom[row]; ++block_y) {
+        canvas.fill_inside(left, right, block_y, text_color);
       }
     }
   }

@@ -14,8 +14,10 @@
 //   y + h - 1. Both end points of a line are drawn.
 // - The clipping rectangle includes its left and top edges and excludes its
 //   right and bottom edges (x + w, y + h).
-// - Every shape is computed whole and each of its pixels goes through
-//   set_pixel, which drops pixels outside the frame or the clipping rectangle.
+// - Every shape is defined whole, and it sets exactly the pixels that
+//   offering each of its pixels to set_pixel would set: those outside the
+//   frame or the clipping rectangle are dropped. A shape mostly outside
+//   them costs little.
 //   Nothing is validated and nothing is reported; sizes of zero or below run
 //   through the same formulas as positive ones.
 //
@@ -138,7 +140,12 @@ class LowLevelRenderer {
   // from x to x + w - 1 whatever the sign of w.
   void draw_filled_rectangle(int x, int y, int w, int h, bool color);
   // Outline with its corners replaced by quarter circles of radius r; r is
-  // clamped to 0 .. min(w, h) / 2. With r = 0 it equals draw_rectangle.
+  // clamped to 0 .. min(w, h) / 2, so it is 0 whenever w or h is 1 or less.
+  // With r = 0 only edges along a positive size are drawn: the top and
+  // bottom rows when w > 0, the two side columns when h > 0. It therefore
+  // sets the same pixels as draw_rectangle exactly when w >= 1 and h >= 1,
+  // or one of them is 0 and the other at least 1; with both w and h of 0
+  // or below it draws nothing.
   void draw_rounded_rectangle(int x, int y, int w, int h, int r, bool color);
   // One quarter of the circle of radius r about (cx, cy): quadrant 0 lower
   // right, 1 upper right, 2 upper left, 3 lower left, any other value

@@ -269,6 +269,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "..#..#.\n"
                   "..#..#.\n"
                   ".......\n"},
+        // With r = 0 an edge is drawn only where its side is positive: unlike
+        // draw_rectangle, zero and negative sizes in both directions draw nothing.
+        PixelCase{"ZeroSizeDrawsNothing", 6, 6, rounded_rectangle(3, 3, 0, 0, 0),
+                  picture_of(6, 6, {})},
+        PixelCase{"NegativeSizeDrawsNothing", 6, 6, rounded_rectangle(4, 4, -2, -1, 0),
+                  picture_of(6, 6, {})},
+        PixelCase{"ZeroWidthNegativeHeightDrawsNothing", 6, 6, rounded_rectangle(3, 3, 0, -2, 0),
+                  picture_of(6, 6, {})},
+        // Zero height: the top edge on row y and the bottom one on row y - 1.
+        PixelCase{"ZeroHeightDrawsTopAndBottom", 6, 6, rounded_rectangle(1, 3, 3, 0, 0),
+                  "......\n"
+                  "......\n"
+                  ".###..\n"
+                  ".###..\n"
+                  "......\n"
+                  "......\n"},
         PixelCase{"ZeroWidthDrawsOnlySides", 6, 10, rounded_rectangle(4, 4, 0, 5, 2),
                   "......\n"
                   "......\n"

@@ -222,16 +222,22 @@ TEST(CustomFont, ItsHeightLimitsTheRowsDrawn) {
   EXPECT_EQ(frame.picture(), picture_of(10, 9, block(0, 5, 0, 3)));
 }
 
+// A column byte holds rows 0 to 7 only. Past row 31 a shift of the byte by
+// the row would be undefined, and on common processors wraps round to the
+// top bit again (row 32 lit by the top row's bit), so 33 is tested too.
 TEST(CustomFont, RowsPastEightAreNeverLit) {
-  const Font font(kSolidGlyphs, 2, 3, 12);
-  TestFrame frame(4, 12);
-  frame.renderer.set_font(&font);
-  frame.renderer.draw_char_vcol(0, 0, '!');
-  EXPECT_EQ(frame.picture(), picture_of(4, 12, block(0, 2, 0, 7)));
-  TestFrame big(8, 26);
-  big.renderer.set_font(&font);
-  big.renderer.draw_char_scaled(0, 0, '!', 2);
-  EXPECT_EQ(big.picture(), picture_of(8, 26, block(0, 5, 0, 15)));
+  for (int height : {12, 33}) {
+    const Font font(kSolidGlyphs, 2, 3, height);
+    TestFrame frame(4, height + 2);
+    frame.renderer.set_font(&font);
+    frame.renderer.draw_char_vcol(0, 0, '!');
+    EXPECT_EQ(frame.picture(), picture_of(4, height + 2, block(0, 2, 0, 7))) << "height " << height;
+    TestFrame big(8, 2 * height + 2);
+    big.renderer.set_font(&font);
+    big.renderer.draw_char_scaled(0, 0, '!', 2);
+    EXPECT_EQ(big.picture(), picture_of(8, 2 * height + 2, block(0, 5, 0, 15)))
+        << "height " << height;
+  }
 }
 
 TEST(CustomFont, BitZeroIsTheTopRow) {

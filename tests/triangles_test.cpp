@@ -291,6 +291,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  "#...\n"
                                  "#...\n"
                                  "....\n"},
+                      // The flat-top fill truncates toward zero too: on row 1 its ends are
+                      // -1 and -0.5, and -0.5 gives column 0, so (0, 1) is set; rounded
+                      // down it would give -1 and nothing would be.
+                      FilledCase{"FlatTopSpanEndTruncatesTowardZero",
+                                 4,
+                                 3,
+                                 {{{-1, 0}, {0, 0}, {-1, 2}}},
+                                 true,
+                                 "....\n"
+                                 "#...\n"
+                                 "....\n"},
                       // Span ends truncate toward zero: on row 1 both -0.75 and 0.75 give
                       // 0, and nothing left of column 0 wraps into the row above.
                       FilledCase{"CrossesLeftEdge",

@@ -1,0 +1,120 @@
+// The seven drawing workloads and the refresh tick on a 400 x 300 frame,
+// shared by the timing benchmark and the instruction counter so that both
+// measure exactly the same calls. Each workload is one draw (or, for the
+// lines and the text, one batch of calls) into a frame cleared beforehand.
+#ifndef BENCH_WORKLOADS_H
+#define BENCH_WORKLOADS_H
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "assets/girl_at_desk.h"
+#include "renderer/low_level_render.h"
+
+namespace workloads {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+constexpr int kFrameBytes = kWidth * kHeight / 8;
+// The RGBA staging array the emulator fills every tick.
+constexpr int kRgbaBytes = kWidth * kHeight * 4;
+
+struct Line {
+  int x0, y0, x1, y1;
+};
+
+// 1000 lines between points spread over the whole frame, the same every run.
+inline const std::vector<Line>& random_lines() {
+  static const std::vector<Line> lines = [] {
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> xs(0, kWidth - 1);
+    std::uniform_int_distribution<int> ys(0, kHeight - 1);
+    std::vector<Line> out;
+    for (int i = 0; i < 1000; ++i) out.push_back({xs(random), ys(random), xs(random), ys(random)});
+    return out;
+  }();
+  return lines;
+}
+
+// Five lines of 54 characters: 54 cells of 6 + 1 columns fill 378 of the 400.
+inline const std::vector<std::string>& text_lines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> out;
+    for (int line = 0; line < 5; ++line) {
+      std::string s;
+      for (int i = 0; i < 54; ++i) s += static_cast<char>(33 + (line * 54 + i) % 94);
+      out.push_back(s);
+    }
+    return out;
+  }();
+  return lines;
+}
+
+inline void bitmap_at_origin(LowLevelRenderer& r) {
+  r.draw_bitmap(girl_at_desk, 0, 0, kGirlAtDeskWidth, kGirlAtDeskHeight, false);
+}
+// The other ways a bitmap can meet the frame: rows that start three bits
+// into a byte, the picture half off the left and top, drawn inverted, and
+// cut by a clipping rectangle whose edges fall inside bytes.
+inline void bitmap_unaligned(LowLevelRenderer& r) {
+  r.draw_bitmap(girl_at_desk, 3, 0, kGirlAtDeskWidth, kGirlAtDeskHeight, false);
+}
+inline void bitmap_half_off(LowLevelRenderer& r) {
+  r.draw_bitmap(girl_at_desk, -197, -150, kGirlAtDeskWidth, kGirlAtDeskHeight, false);
+}
+inline void bitmap_inverted(LowLevelRenderer& r) {
+  r.draw_bitmap(girl_at_desk, 0, 0, kGirlAtDeskWidth, kGirlAtDeskHeight, true);
+}
+inline void bitmap_clipped(LowLevelRenderer& r) {
+  r.set_clip_rect(37, 21, 301, 250);
+  r.draw_bitmap(girl_at_desk, 0, 0, kGirlAtDeskWidth, kGirlAtDeskHeight, false);
+  r.reset_clip_rect();
+}
+
+inline void random_lines_1000(LowLevelRenderer& r) {
+  for (const Line& l : random_lines()) r.draw_line(l.x0, l.y0, l.x1, l.y1, true);
+}
+
+inline void filled_circle_centre(LowLevelRenderer& r) { r.draw_filled_circle(200, 150, 100, true); }
+
+inline void circle_r140(LowLevelRenderer& r) { r.draw_circle(200, 150, 140, true); }
+
+inline void filled_triangle_half(LowLevelRenderer& r) {
+  r.draw_filled_triangle(0, 0, 399, 0, 0, 299, true);
+}
+
+inline void text_5x54(LowLevelRenderer& r) {
+  r.set_font(&font_SUPERDIG_obj);
+  int y = 20;
+  for (const std::string& line : text_lines()) {
+    r.draw_string(10, y, line, 1);
+    y += 10;
+  }
+}
+
+inline void filled_circle_corner(LowLevelRenderer& r) { r.draw_filled_circle(0, 0, 100, true); }
+
+struct Workload {
+  const char* name;
+  const char* label;
+  void (*draw)(LowLevelRenderer&);
+};
+
+inline const Workload kWorkloads[] = {
+    {"W1", "full-frame bitmap at (0, 0)", bitmap_at_origin},
+    {"W1u", "full-frame bitmap at (3, 0)", bitmap_unaligned},
+    {"W1h", "full-frame bitmap at (-197, -150)", bitmap_half_off},
+    {"W1i", "full-frame bitmap at (0, 0), inverted", bitmap_inverted},
+    {"W1c", "full-frame bitmap, clipped to (37, 21, 301, 250)", bitmap_clipped},
+    {"W2", "1000 random lines", random_lines_1000},
+    {"W3", "filled circle r 100 at the centre", filled_circle_centre},
+    {"W4", "circle r 140", circle_r140},
+    {"W5", "filled triangle (0,0) (399,0) (0,299)", filled_triangle_half},
+    {"W6", "text, 5 lines of 54 characters", text_5x54},
+    {"W7", "filled circle r 100 at (0, 0)", filled_circle_corner},
+};
+
+}  // namespace workloads
+
+#endif  // BENCH_WORKLOADS_H

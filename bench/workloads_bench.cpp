@@ -1,0 +1,74 @@
+// The workloads of workloads.h timed in one run: ours, cairo's one-bit
+// surface doing the same, a memset of the 480000-byte RGBA staging array as
+// the yardstick, and the whole refresh tick without the window. Pin it to
+// one core for stable medians:
+//
+//   taskset -c 2 build/bench/workloads_bench --benchmark_repetitions=9
+//       --benchmark_report_aggregates_only=true   (one command line)
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/cairo_workloads.h"
+#include "bench/workloads.h"
+#include "emulator/frame.h"
+#include "emulator/terminal.h"
+
+namespace {
+
+unsigned char frame[workloads::kFrameBytes];
+
+void ours(benchmark::State& state, void (*draw)(LowLevelRenderer&)) {
+  LowLevelRenderer renderer(frame, workloads::kWidth, workloads::kHeight);
+  for (auto _ : state) {
+    draw(renderer);
+    benchmark::ClobberMemory();
+  }
+}
+
+void cairo(benchmark::State& state, void (*draw)(cairo_workloads::Surface&)) {
+  cairo_workloads::Surface surface;
+  for (auto _ : state) {
+    draw(surface);
+    cairo_surface_flush(surface.target);
+    benchmark::ClobberMemory();
+  }
+}
+
+void memset_rgba(benchmark::State& state) {
+  std::vector<unsigned char> rgba(workloads::kRgbaBytes);
+  for (auto _ : state) {
+    std::memset(rgba.data(), 0, rgba.size());
+    benchmark::DoNotOptimize(rgba.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// Clear, demo scene with a full command line, invert, convert to RGBA.
+void whole_tick(benchmark::State& state) {
+  handle_command_char('\n');
+  for (int i = 0; i < 56; ++i) handle_command_char('W');
+  std::vector<unsigned char> rgba(workloads::kRgbaBytes);
+  LowLevelRenderer renderer(bit_buffer, kPanelWidth, kPanelHeight);
+  for (auto _ : state) {
+    draw_tick_frame(renderer, true);
+    convert_to_rgba(bit_buffer, rgba.data(), kPanelPixels);
+    benchmark::DoNotOptimize(rgba.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+const int registered = [] {
+  benchmark::RegisterBenchmark("memset_480000", memset_rgba);
+  benchmark::RegisterBenchmark("tick", whole_tick);
+  for (const workloads::Workload& w : workloads::kWorkloads) {
+    benchmark::RegisterBenchmark((std::string("ours/") + w.name).c_str(), ours, w.draw);
+  }
+  for (const cairo_workloads::Workload& w : cairo_workloads::kWorkloads) {
+    benchmark::RegisterBenchmark((std::string("cairo/") + w.name).c_str(), cairo, w.draw);
+  }
+  return 0;
+}();
+
+}  // namespace

@@ -1,0 +1,669 @@
+// The renderer's fast paths (spans cut to the frame and the clipping
+// rectangle, whole bytes, one span per row of a disc, bitmaps by bytes)
+// against the plain per-pixel forms of reference_renderer.h: for every case
+// both must leave exactly the same bytes, spare bits and guard bytes
+// included. First tables of edge cases, each drawn on frames 1 to 17 pixels
+// wide and a few others, with clipping off and on, in both colors, on clear,
+// set and patterned frames; then seeded random cases in large numbers; then
+// inputs near the int limits, with pictures worked out by hand.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/reference_renderer.h"
+#include "tests/test_frame.h"
+
+namespace {
+
+using Points = std::vector<std::pair<int, int>>;
+
+enum class Kind {
+  kLine,
+  kRectangle,
+  kFilledRectangle,
+  kRoundedRectangle,
+  kCornerArc,
+  kTriangle,
+  kFilledTriangle,
+  kBottomFlat,
+  kTopFlat,
+  kPolygon,
+  kFilledPolygon,
+  kCircle,
+  kFilledCircle,
+  kEllipse,
+  kFilledEllipse,
+  kArc,
+  kBitmap,
+  kChar,
+  kString,
+  kCharScaled,
+  kStringScaled,
+};
+constexpr int kKinds = 21;
+
+// Glyphs of a made-up font: 96 glyphs of up to 8 columns, varied bits.
+const std::vector<unsigned char>& odd_glyphs() {
+  static const std::vector<unsigned char> glyphs = [] {
+    std::vector<unsigned char> g(96 * 8);
+    std::mt19937 random(77);
+    for (unsigned char& b : g) b = static_cast<unsigned char>(random());
+    return g;
+  }();
+  return glyphs;
+}
+
+// One call with everything it needs. a[] holds the integer arguments in
+// the order of the operation's parameters.
+struct Op {
+  Kind kind = Kind::kLine;
+  int a[7] = {};
+  Points points;
+  std::vector<unsigned char> bitmap;  // exactly (w * h + 7) / 8 bytes
+  bool invert = false;
+  std::string text;
+  // The font: a built-in one, or the made-up glyphs with this geometry.
+  const Font* builtin = &font_5x5_obj;
+  int glyph_count = 0;
+  int glyph_width = 0;
+  int glyph_height = 0;
+};
+
+Op make(Kind kind, std::initializer_list<int> args) {
+  Op op;
+  op.kind = kind;
+  int i = 0;
+  for (int v : args) op.a[i++] = v;
+  return op;
+}
+
+Op polygon(Kind kind, Points points) {
+  Op op;
+  op.kind = kind;
+  op.points = std::move(points);
+  return op;
+}
+
+Op bitmap(int x, int y, int w, int h, bool invert, unsigned seed) {
+  Op op = make(Kind::kBitmap, {x, y, w, h});
+  op.invert = invert;
+  const int bytes = w > 0 && h > 0 ? (w * h + 7) / 8 : 0;
+  std::mt19937 random(seed);
+  for (int i = 0; i < bytes; ++i) op.bitmap.push_back(static_cast<unsigned char>(random()));
+  return op;
+}
+
+Op text(Kind kind, std::initializer_list<int> args, std::string s, const Font* font) {
+  Op op = make(kind, args);
+  op.text = std::move(s);
+  op.builtin = font;
+  return op;
+}
+
+Op odd_text(Kind kind, std::initializer_list<int> args, std::string s, int count, int width,
+            int height) {
+  Op op = make(kind, args);
+  op.text = std::move(s);
+  op.builtin = nullptr;
+  op.glyph_count = count;
+  op.glyph_width = width;
+  op.glyph_height = height;
+  return op;
+}
+
+template <typename Renderer>
+void apply(Renderer& r, const Op& op, bool color) {
+  const int* a = op.a;
+  const Font odd(odd_glyphs().data(), op.glyph_count, op.glyph_width, op.glyph_height);
+  r.set_font(op.builtin != nullptr ? op.builtin : &odd);
+  r.set_text_color(color);
+  switch (op.kind) {
+    case Kind::kLine:
+      r.draw_line(a[0], a[1], a[2], a[3], color);
+      break;
+    case Kind::kRectangle:
+      r.draw_rectangle(a[0], a[1], a[2], a[3], color);
+      break;
+    case Kind::kFilledRectangle:
+      r.draw_filled_rectangle(a[0], a[1], a[2], a[3], color);
+      break;
+    case Kind::kRoundedRectangle:
+      r.draw_rounded_rectangle(a[0], a[1], a[2], a[3], a[4], color);
+      break;
+    case Kind::kCornerArc:
+      r.draw_corner_arc(a[0], a[1], a[2], a[3], color);
+      break;
+    case Kind::kTriangle:
+      r.draw_triangle(a[0], a[1], a[2], a[3], a[4], a[5], color);
+      break;
+    case Kind::kFilledTriangle:
+      r.draw_filled_triangle(a[0], a[1], a[2], a[3], a[4], a[5], color);
+      break;
+    case Kind::kBottomFlat:
+      // Vertices 1 and 2 share the bottom row a[3], the apex row a[1] above.
+      r.fill_bottom_flat_triangle(a[0], a[1], a[2], a[3], a[4], a[3], color);
+      break;
+    case Kind::kTopFlat:
+      // Vertices 0 and 1 share the top row a[1], the apex row a[3] below.
+      r.fill_top_flat_triangle(a[0], a[1], a[2], a[1], a[4], a[3], color);
+      break;
+    case Kind::kPolygon:
+      r.draw_polygon(op.points, color);
+      break;
+    case Kind::kFilledPolygon:
+      r.draw_filled_polygon(op.points, color);
+      break;
+    case Kind::kCircle:
+      r.draw_circle(a[0], a[1], a[2], color);
+      break;
+    case Kind::kFilledCircle:
+      r.draw_filled_circle(a[0], a[1], a[2], color);
+      break;
+    case Kind::kEllipse:
+      r.draw_ellipse(a[0], a[1], a[2], a[3], color);
+      break;
+    case Kind::kFilledEllipse:
+      r.draw_filled_ellipse(a[0], a[1], a[2], a[3], color);
+      break;
+    case Kind::kArc:
+      r.draw_arc(a[0], a[1], a[2], a[3], a[4], color);
+      break;
+    case Kind::kBitmap:
+      r.draw_bitmap(op.bitmap.empty() ? nullptr : op.bitmap.data(), a[0], a[1], a[2], a[3],
+                    op.invert);
+      break;
+    case Kind::kChar:
+      r.draw_char_vcol(a[0], a[1], op.text.empty() ? 'A' : op.text[0]);
+      break;
+    case Kind::kString:
+      r.draw_string(a[0], a[1], op.text, a[2]);
+      break;
+    case Kind::kCharScaled:
+      r.draw_char_scaled(a[0], a[1], op.text.empty() ? 'A' : op.text[0], a[2]);
+      break;
+    case Kind::kStringScaled:
+      r.draw_string_scaled(a[0], a[1], op.text.c_str(), a[2], a[3]);
+      break;
+  }
+}
+
+// Where and how one call is drawn.
+struct Setting {
+  int width;
+  int height;
+  bool clip;
+  int cx, cy, cw, ch;
+  bool color;
+  int background;  // 0 clear, 1 set, 2 a pattern of both
+};
+
+std::string describe(const Setting& s) {
+  std::string out = "frame " + std::to_string(s.width) + " x " + std::to_string(s.height);
+  if (s.clip) {
+    out += ", clip (" + std::to_string(s.cx) + ", " + std::to_string(s.cy) + ", " +
+           std::to_string(s.cw) + ", " + std::to_string(s.ch) + ")";
+  }
+  out += s.color ? ", color true" : ", color false";
+  out += s.background == 0 ? ", clear frame" : s.background == 1 ? ", set frame" : ", patterned";
+  return out;
+}
+
+// Draws `op` with both renderers on equal frames; an empty string when the
+// bytes agree, otherwise both pictures.
+std::string compare(const Op& op, const Setting& s) {
+  TestFrame fast(s.width, s.height, s.background == 1);
+  TestFrame plain(s.width, s.height, s.background == 1);
+  if (s.background == 2) {
+    std::mt19937 random(static_cast<unsigned>(s.width * 131 + s.height));
+    for (int i = 0; i < TestFrame::byte_count(s.width, s.height); ++i) {
+      fast.bytes()[i] = plain.bytes()[i] = static_cast<unsigned char>(random());
+    }
+  }
+  ReferenceRenderer reference(plain.bytes(), s.width, s.height);
+  if (s.clip) {
+    fast.renderer.set_clip_rect(s.cx, s.cy, s.cw, s.ch);
+    reference.set_clip_rect(s.cx, s.cy, s.cw, s.ch);
+  }
+  apply(fast.renderer, op, s.color);
+  apply(reference, op, s.color);
+  const int n = TestFrame::byte_count(s.width, s.height);
+  bool same = fast.guards_intact();
+  for (int i = 0; i < n && same; ++i) same = fast.bytes()[i] == plain.bytes()[i];
+  if (same) return "";
+  return describe(s) + "\nfast path:\n" + fast.picture() + "per pixel:\n" + plain.picture() +
+         "bytes " + fast.hex() + "\n  vs  " + plain.hex() +
+         (fast.guards_intact() ? "" : "\nguards");
+}
+
+// Every setting an edge case is drawn in: widths 1 to 17 (rows starting at
+// every bit of a byte), one-pixel frames, larger ones; clipping off, an
+// inner rectangle with edges inside bytes, one over the top left corner, an
+// empty one; both colors, each on a plain and on a patterned frame.
+std::vector<Setting> settings() {
+  std::vector<std::pair<int, int>> sizes;
+  for (int w = 1; w <= 17; ++w) sizes.push_back({w, 4});
+  sizes.push_back({1, 1});
+  sizes.push_back({1, 13});
+  sizes.push_back({13, 9});
+  sizes.push_back({37, 21});
+  // Rows long enough for the eight-byte steps of the bitmap copy.
+  sizes.push_back({150, 3});
+  sizes.push_back({203, 2});
+  struct Clip {
+    bool on;
+    int x, y, w, h;
+  };
+  const Clip clips[] = {
+      {false, 0, 0, 0, 0}, {true, 2, 1, 9, 2}, {true, -3, -2, 8, 5}, {true, 3, 1, -2, 4}};
+  std::vector<Setting> out;
+  for (const auto& size : sizes) {
+    for (const Clip& c : clips) {
+      for (bool color : {true, false}) {
+        for (int background : {color ? 0 : 1, 2}) {
+          out.push_back({size.first, size.second, c.on, c.x, c.y, c.w, c.h, color, background});
+        }
+      }
+    }
+  }
+  return out;
+}
+
+struct EdgeCase {
+  const char* name;
+  Op op;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class FastPathEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(FastPathEdges, SameBytesAsEveryPixelThroughSetPixel) {
+  static const std::vector<Setting> all = settings();
+  for (const Setting& s : all) {
+    const std::string difference = compare(GetParam().op, s);
+    ASSERT_EQ(difference, "");
+  }
+}
+
+constexpr int kBig = 3000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, FastPathEdges,
+    ::testing::Values(
+        EdgeCase{"PointLine", make(Kind::kLine, {2, 1, 2, 1})},
+        EdgeCase{"RowAcrossEveryWidth", make(Kind::kLine, {-5, 2, 40, 2})},
+        EdgeCase{"RowReversed", make(Kind::kLine, {16, 1, 7, 1})},
+        EdgeCase{"RowEndingOnByteEdges", make(Kind::kLine, {8, 0, 15, 0})},
+        EdgeCase{"RowStartingOnByteEdge", make(Kind::kLine, {0, 3, 7, 3})},
+        EdgeCase{"RowLeftOfFrame", make(Kind::kLine, {-9, 1, -1, 1})},
+        EdgeCase{"RowRightOfFrame", make(Kind::kLine, {17, 1, 30, 1})},
+        EdgeCase{"RowAboveFrame", make(Kind::kLine, {0, -1, 10, -1})},
+        EdgeCase{"LongRow", make(Kind::kLine, {-kBig, 2, kBig, 2})},
+        EdgeCase{"Column", make(Kind::kLine, {3, -4, 3, 30})},
+        EdgeCase{"ColumnReversed", make(Kind::kLine, {0, 12, 0, 1})},
+        EdgeCase{"ColumnLeftOfFrame", make(Kind::kLine, {-1, 0, -1, 3})},
+        EdgeCase{"ShallowLine", make(Kind::kLine, {-3, -1, 20, 5})},
+        EdgeCase{"SteepLine", make(Kind::kLine, {5, -6, 1, 14})},
+        EdgeCase{"LineMissingTheFrame", make(Kind::kLine, {-20, -5, -3, -1})},
+        EdgeCase{"Rectangle", make(Kind::kRectangle, {-1, 0, 12, 3})},
+        EdgeCase{"RectangleZeroSize", make(Kind::kRectangle, {3, 2, 0, 0})},
+        EdgeCase{"RectangleNegativeSize", make(Kind::kRectangle, {9, 3, -6, -2})},
+        EdgeCase{"Filled", make(Kind::kFilledRectangle, {1, 1, 7, 2})},
+        EdgeCase{"FilledByteAligned", make(Kind::kFilledRectangle, {8, 0, 8, 4})},
+        EdgeCase{"FilledWholeFrame", make(Kind::kFilledRectangle, {-4, -4, 60, 60})},
+        EdgeCase{"FilledOneColumn", make(Kind::kFilledRectangle, {5, -1, 1, 40})},
+        EdgeCase{"FilledZeroWidth", make(Kind::kFilledRectangle, {5, 0, 0, 3})},
+        EdgeCase{"FilledNegativeWidth", make(Kind::kFilledRectangle, {12, 0, -9, 3})},
+        EdgeCase{"FilledZeroHeight", make(Kind::kFilledRectangle, {0, 1, 10, 0})},
+        EdgeCase{"FilledNegativeHeight", make(Kind::kFilledRectangle, {0, 3, 10, -2})},
+        EdgeCase{"FilledHugeWidth", make(Kind::kFilledRectangle, {-kBig, 1, 2 * kBig, 2})},
+        EdgeCase{"FilledHugeHeight", make(Kind::kFilledRectangle, {2, -kBig, 3, 2 * kBig})},
+        EdgeCase{"FilledFarOff", make(Kind::kFilledRectangle, {-kBig, -kBig, 10, 10})},
+        EdgeCase{"Rounded", make(Kind::kRoundedRectangle, {-1, -1, 15, 7, 3})},
+        EdgeCase{"RoundedWide", make(Kind::kRoundedRectangle, {-kBig, 0, 2 * kBig, 4, 1})},
+        EdgeCase{"RoundedZero", make(Kind::kRoundedRectangle, {3, 3, 0, 0, 0})},
+        EdgeCase{"RoundedNegative", make(Kind::kRoundedRectangle, {6, 3, -4, 3, 2})},
+        EdgeCase{"CornerArc", make(Kind::kCornerArc, {2, 2, 6, 0})},
+        EdgeCase{"CornerArcOff", make(Kind::kCornerArc, {-9, 2, 6, 3})},
+        EdgeCase{"CornerArcBadQuadrant", make(Kind::kCornerArc, {2, 2, 3, 7})}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Triangles, FastPathEdges,
+    ::testing::Values(
+        EdgeCase{"Outline", make(Kind::kTriangle, {-3, 0, 20, 2, 4, 9})},
+        EdgeCase{"General", make(Kind::kFilledTriangle, {0, 0, 16, 2, 3, 4})},
+        EdgeCase{"FlatTop", make(Kind::kFilledTriangle, {-1, 0, 0, 0, -1, 2})},
+        EdgeCase{"FlatTopWide", make(Kind::kFilledTriangle, {-6, 1, 22, 1, 8, 12})},
+        EdgeCase{"FlatBottom", make(Kind::kFilledTriangle, {5, -3, -4, 3, 19, 3})},
+        EdgeCase{"OneRow", make(Kind::kFilledTriangle, {5, 2, -1, 2, 30, 2})},
+        EdgeCase{"OneColumn", make(Kind::kFilledTriangle, {2, -2, 2, 1, 2, 9})},
+        EdgeCase{"OnePoint", make(Kind::kFilledTriangle, {3, 1, 3, 1, 3, 1})},
+        EdgeCase{"AccumulatedSlope", make(Kind::kFilledTriangle, {0, 0, 0, 6, 7, 6})},
+        EdgeCase{"AboveTheFrame", make(Kind::kFilledTriangle, {0, -30, 10, -9, -4, -1})},
+        EdgeCase{"BelowTheFrame", make(Kind::kFilledTriangle, {0, 30, 10, 19, -4, 14})},
+        EdgeCase{"TallThroughTheFrame", make(Kind::kFilledTriangle, {2, -kBig, 9, kBig, -7, 1})},
+        EdgeCase{"WideThroughTheFrame", make(Kind::kFilledTriangle, {-kBig, 0, kBig, 2, 3, 3})},
+        EdgeCase{"SplitTruncatesTowardZero", make(Kind::kFilledTriangle, {8, 0, 0, 2, 7, 4})},
+        EdgeCase{"BottomFlatDirect", make(Kind::kBottomFlat, {4, -2, -3, 3, 11})},
+        EdgeCase{"TopFlatDirect", make(Kind::kTopFlat, {-2, 0, 13, 3, 6})},
+        EdgeCase{"Polygon", polygon(Kind::kPolygon, {{-2, 0}, {9, -1}, {14, 3}, {3, 8}})},
+        EdgeCase{"FilledPolygon",
+                 polygon(Kind::kFilledPolygon, {{-2, 0}, {9, -1}, {14, 3}, {3, 8}, {-4, 5}})},
+        EdgeCase{"FilledConcave", polygon(Kind::kFilledPolygon, {{0, 0}, {16, 2}, {0, 3}, {4, 2}})},
+        EdgeCase{"FilledTwoPoints", polygon(Kind::kFilledPolygon, {{0, 0}, {16, 2}})}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Curves, FastPathEdges,
+    ::testing::Values(
+        EdgeCase{"Circle", make(Kind::kCircle, {6, 2, 5})},
+        EdgeCase{"CircleRadiusZero", make(Kind::kCircle, {0, 0, 0})},
+        EdgeCase{"CircleNegative", make(Kind::kCircle, {2, 2, -1})},
+        EdgeCase{"CircleAroundFrame", make(Kind::kCircle, {6, 2, 40})},
+        EdgeCase{"CircleFarOff", make(Kind::kCircle, {-60, 2, 40})},
+        EdgeCase{"Disc", make(Kind::kFilledCircle, {6, 2, 5})},
+        EdgeCase{"DiscRadiusZero", make(Kind::kFilledCircle, {16, 3, 0})},
+        EdgeCase{"DiscRadiusOne", make(Kind::kFilledCircle, {0, 0, 1})},
+        EdgeCase{"DiscNegative", make(Kind::kFilledCircle, {2, 2, -3})},
+        EdgeCase{"DiscCentreAbove", make(Kind::kFilledCircle, {7, -9, 11})},
+        EdgeCase{"DiscCentreBelow", make(Kind::kFilledCircle, {3, 15, 13})},
+        EdgeCase{"DiscCentreLeft", make(Kind::kFilledCircle, {-12, 2, 14})},
+        EdgeCase{"DiscCoveringFrame", make(Kind::kFilledCircle, {8, 2, 70})},
+        EdgeCase{"DiscJustMissing", make(Kind::kFilledCircle, {-5, -5, 6})},
+        EdgeCase{"Ellipse", make(Kind::kEllipse, {6, 2, 9, 3})},
+        EdgeCase{"EllipseNegative", make(Kind::kEllipse, {6, 2, -9, 3})},
+        EdgeCase{"EllipseZero", make(Kind::kEllipse, {6, 2, 0, 0})},
+        EdgeCase{"EllipseFarOff", make(Kind::kEllipse, {60, 2, 9, 3})},
+        EdgeCase{"FilledEllipse", make(Kind::kFilledEllipse, {6, 2, 9, 3})},
+        EdgeCase{"FilledEllipseTall", make(Kind::kFilledEllipse, {3, 6, 4, 30})},
+        EdgeCase{"FilledEllipseNegativeWidth", make(Kind::kFilledEllipse, {6, 2, -5, 4})},
+        EdgeCase{"FilledEllipseNegativeHeight", make(Kind::kFilledEllipse, {6, 2, 5, -4})},
+        EdgeCase{"FilledEllipseZero", make(Kind::kFilledEllipse, {6, 2, 0, 0})},
+        EdgeCase{"FilledEllipseAbove", make(Kind::kFilledEllipse, {6, -12, 8, 12})},
+        EdgeCase{"FilledEllipseWide", make(Kind::kFilledEllipse, {6, 2, 200, 3})},
+        EdgeCase{"Arc", make(Kind::kArc, {6, 2, 7, 200, 70})},
+        EdgeCase{"ArcFarOff", make(Kind::kArc, {-60, 2, 7, 0, 359})},
+        EdgeCase{"ArcRadiusZero", make(Kind::kArc, {3, 1, 0, 0, 90})}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    BitmapsAndText, FastPathEdges,
+    ::testing::Values(
+        EdgeCase{"BitmapAtOrigin", bitmap(0, 0, 16, 4, false, 1)},
+        EdgeCase{"BitmapInverted", bitmap(0, 0, 16, 4, true, 2)},
+        EdgeCase{"BitmapOddWidth", bitmap(1, 0, 13, 5, false, 3)},
+        EdgeCase{"BitmapOddWidthInverted", bitmap(3, -1, 11, 6, true, 4)},
+        EdgeCase{"BitmapLeftOfFrame", bitmap(-5, 1, 9, 3, false, 5)},
+        EdgeCase{"BitmapOverEveryEdge", bitmap(-7, -2, 60, 30, false, 6)},
+        EdgeCase{"BitmapWide", bitmap(-70, 0, 150, 2, true, 7)},
+        EdgeCase{"BitmapByteWideRows", bitmap(-9, 0, 81, 3, false, 8)},
+        EdgeCase{"BitmapLongRowsAligned", bitmap(8, 0, 192, 3, false, 15)},
+        EdgeCase{"BitmapLongRowsShifted", bitmap(3, -1, 197, 4, true, 16)},
+        EdgeCase{"BitmapLongRowsFromTheLeft", bitmap(-13, 0, 230, 2, false, 17)},
+        EdgeCase{"BitmapOneColumn", bitmap(4, -3, 1, 20, false, 9)},
+        EdgeCase{"BitmapOnePixel", bitmap(0, 0, 1, 1, true, 10)},
+        EdgeCase{"BitmapZeroWidth", bitmap(0, 0, 0, 3, true, 11)},
+        EdgeCase{"BitmapNegativeHeight", bitmap(0, 0, 5, -1, true, 12)},
+        EdgeCase{"BitmapFarOff", bitmap(40, 30, 7, 7, true, 13)},
+        EdgeCase{"Char", text(Kind::kChar, {1, -2}, "A", &font_5x5_obj)},
+        EdgeCase{"CharHighByte", text(Kind::kChar, {1, 0}, "\xC9", &font_5x5_obj)},
+        EdgeCase{"CharLeftOfFrame", text(Kind::kChar, {-4, 0}, "W", &font_m38_obj)},
+        EdgeCase{"String", text(Kind::kString, {-3, 0, 1}, "Hello, 17 bits!", &font_pzim3x5_obj)},
+        EdgeCase{"StringWithNul",
+                 text(Kind::kString, {0, 0, -2}, std::string("T\0T\nT", 5), &font_pzim3x5_obj)},
+        EdgeCase{"StringPastTheEdge",
+                 text(Kind::kString, {5, 1, 0}, std::string(60, 'M'), &font_m38_obj)},
+        EdgeCase{"Scaled", text(Kind::kCharScaled, {-1, -3, 3}, "A", &font_5x5_obj)},
+        EdgeCase{"ScaledZero", text(Kind::kCharScaled, {0, 0, 0}, "B", &font_5x5_obj)},
+        EdgeCase{"ScaledString",
+                 text(Kind::kStringScaled, {-2, 0, 2, 1}, "Drawing Demo", &font_HISKYF21_obj)},
+        EdgeCase{"ScaledStringLarge",
+                 text(Kind::kStringScaled, {0, -20, 9, -3}, "Ox", &font_m38_obj)},
+        EdgeCase{"MadeUpFontTall", odd_text(Kind::kChar, {0, -1}, "!", 2, 3, 33)},
+        EdgeCase{"MadeUpFontShort", odd_text(Kind::kString, {0, 0, 0}, " !\"#", 3, 8, 3)},
+        EdgeCase{"MadeUpFontZeroHeight", odd_text(Kind::kCharScaled, {0, 0, 2}, "!", 2, 3, 0)},
+        EdgeCase{"MadeUpFontScaled", odd_text(Kind::kStringScaled, {1, 0, 2, 0}, "!\"", 96, 5, 6)}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// ---- Seeded random cases ---------------------------------------------------
+
+Op random_op(std::mt19937& random) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const Kind kind = static_cast<Kind>(pick(0, kKinds - 1));
+  Op op;
+  op.kind = kind;
+  for (int& v : op.a) v = pick(-30, 60);
+  switch (kind) {
+    case Kind::kRoundedRectangle:
+      op.a[4] = pick(-3, 20);
+      break;
+    case Kind::kCornerArc:
+      op.a[2] = pick(-2, 30);
+      op.a[3] = pick(-1, 4);
+      break;
+    case Kind::kBottomFlat:
+    case Kind::kTopFlat:
+      // The fills are specified for a row below the apex (above it for the
+      // flat-bottom one): the divisor is then never zero.
+      op.a[3] = op.a[1] + pick(1, 40);
+      break;
+    case Kind::kPolygon:
+    case Kind::kFilledPolygon:
+      for (int i = pick(0, 9); i > 0; --i) op.points.push_back({pick(-30, 60), pick(-30, 60)});
+      break;
+    case Kind::kCircle:
+    case Kind::kFilledCircle:
+    case Kind::kArc:
+      op.a[2] = pick(-2, 45);
+      op.a[3] = pick(-800, 800);
+      op.a[4] = pick(-800, 800);
+      break;
+    case Kind::kEllipse:
+    case Kind::kFilledEllipse:
+      op.a[2] = pick(-25, 40);
+      op.a[3] = pick(-25, 40);
+      break;
+    case Kind::kBitmap: {
+      const int w = pick(-2, 240);
+      const int h = pick(-2, 30);
+      op = bitmap(pick(-40, 40), pick(-20, 30), w, h, pick(0, 1) == 1, random());
+      break;
+    }
+    case Kind::kChar:
+    case Kind::kString:
+    case Kind::kCharScaled:
+    case Kind::kStringScaled: {
+      for (int i = pick(0, 12); i > 0; --i) op.text += static_cast<char>(pick(1, 255));
+      op.a[2] = kind == Kind::kString ? pick(-9, 9) : pick(-1, 5);
+      op.a[3] = pick(-9, 9);
+      if (pick(0, 3) == 0) {
+        op.builtin = nullptr;
+        op.glyph_count = pick(0, 96);
+        op.glyph_width = pick(1, 8);
+        op.glyph_height = pick(0, 40);
+      } else {
+        const Font* fonts[] = {&font_5x5_obj, &font_pzim3x5_obj, &font_m38_obj, &font_SUPERDIG_obj,
+                               &font_7linedigital_obj};
+        op.builtin = fonts[pick(0, 4)];
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return op;
+}
+
+Setting random_setting(std::mt19937& random) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  Setting s{};
+  // Now and then a frame wide enough for the eight-byte steps of a bitmap.
+  s.width = pick(0, 5) == 0 ? pick(64, 220) : pick(1, 41);
+  s.height = pick(1, 30);
+  s.clip = pick(0, 2) == 0;
+  s.cx = pick(-10, 45);
+  s.cy = pick(-10, 35);
+  s.cw = pick(-5, 50);
+  s.ch = pick(-5, 40);
+  s.color = pick(0, 1) == 1;
+  s.background = pick(0, 2);
+  return s;
+}
+
+// 100000 calls of every kind, each on a frame of its own size, clipping and
+// contents: the fast paths and the per-pixel forms agree on every byte.
+TEST(FastPathRandom, SameBytesAsEveryPixelThroughSetPixel) {
+  std::mt19937 random(20261230);
+  for (int trial = 0; trial < 100000; ++trial) {
+    const Op op = random_op(random);
+    const Setting s = random_setting(random);
+    const std::string difference = compare(op, s);
+    ASSERT_EQ(difference, "") << "trial " << trial << ", kind " << static_cast<int>(op.kind)
+                              << ", arguments " << op.a[0] << " " << op.a[1] << " " << op.a[2]
+                              << " " << op.a[3] << " " << op.a[4] << " " << op.a[5];
+  }
+}
+
+// ---- Near the int limits ----------------------------------------------------
+
+// Inputs whose coordinates or sizes lie near the int limits. Where the
+// plain forms stay inside 32 bits they are compared as above; where they
+// would leave it (or take for ever), the sound picture is written out here.
+struct LimitCase {
+  const char* name;
+  Op op;
+  std::string expected;  // on an 8 x 4 frame, clear beforehand
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kNothing = picture_of(8, 4, {});
+const std::string kAll = inverse_picture(picture_of(8, 4, {}));
+
+class FastPathLimits : public ::testing::TestWithParam<LimitCase> {};
+
+// In both colors, and once more under the clipping rectangle that reaches
+// from the int minimum to -1, which admits no pixel of the frame.
+TEST_P(FastPathLimits, SetsThesePixelsWithoutOverflow) {
+  const LimitCase& c = GetParam();
+  for (bool color : {true, false}) {
+    TestFrame frame(8, 4, !color);
+    apply(frame.renderer, c.op, color);
+    EXPECT_EQ(frame.picture(), color ? c.expected : inverse_picture(c.expected));
+    EXPECT_TRUE(frame.guards_intact());
+    TestFrame clipped(8, 4, !color);
+    clipped.renderer.set_clip_rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    apply(clipped.renderer, c.op, color);
+    EXPECT_EQ(clipped.picture(), color ? kNothing : kAll) << "clipped away";
+  }
+}
+
+constexpr int kMax = INT_MAX;
+constexpr int kMin = INT_MIN;
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FastPathLimits,
+    ::testing::Values(
+        LimitCase{"RowFromMinToMax", make(Kind::kLine, {kMin, 2, kMax, 2}),
+                  "........\n"
+                  "........\n"
+                  "########\n"
+                  "........\n"},
+        LimitCase{"ColumnFromMinToMax", make(Kind::kLine, {1, kMax, 1, kMin}),
+                  ".#......\n"
+                  ".#......\n"
+                  ".#......\n"
+                  ".#......\n"},
+        LimitCase{"LineNearTheMaximum", make(Kind::kLine, {kMax - 9, kMax - 3, kMax, kMax}),
+                  kNothing},
+        LimitCase{"LineNearTheMinimum", make(Kind::kLine, {kMin, kMin, kMin + 9, kMin + 4}),
+                  kNothing},
+        LimitCase{"FilledRectangleUpToTheMaximum", make(Kind::kFilledRectangle, {-5, 1, kMax, 2}),
+                  "........\n"
+                  "########\n"
+                  "########\n"
+                  "........\n"},
+        LimitCase{"FilledRectangleDownToTheMinimum",
+                  make(Kind::kFilledRectangle, {6, -1, kMin + 7, 3}),
+                  "#######.\n"
+                  "#######.\n"
+                  "........\n"
+                  "........\n"},
+        LimitCase{"FilledRectangleOfMaximumHeight", make(Kind::kFilledRectangle, {2, -9, 3, kMax}),
+                  "..###...\n"
+                  "..###...\n"
+                  "..###...\n"
+                  "..###...\n"},
+        LimitCase{"FilledRectangleAtTheMaximum",
+                  make(Kind::kFilledRectangle, {kMax - 3, kMax - 3, 3, 3}), kNothing},
+        LimitCase{"RectangleAtTheMinimum", make(Kind::kRectangle, {kMin, kMin, 5, 5}), kNothing},
+        LimitCase{"DiscOfMaximumRadius", make(Kind::kFilledCircle, {3, 1, kMax}), kAll},
+        LimitCase{"DiscAtTheMaximum", make(Kind::kFilledCircle, {kMax - 50, 1, 40}), kNothing},
+        LimitCase{"DiscAtTheMinimum", make(Kind::kFilledCircle, {kMin + 50, kMin + 50, 40}),
+                  kNothing},
+        // The bottom of a disc of radius 10^9 on row 3: its row above is
+        // 2 * 44721 + 1 pixels wide (44721^2 <= 2r - 1 < 44722^2).
+        LimitCase{"DiscHugeAboveTheFrame",
+                  make(Kind::kFilledCircle, {4, 3 - 1000000000, 1000000000}),
+                  "########\n"
+                  "########\n"
+                  "########\n"
+                  "....#...\n"},
+        LimitCase{"CircleAtTheMaximum", make(Kind::kCircle, {kMax - 9, kMax - 9, 8}), kNothing},
+        LimitCase{"ArcAtTheMinimum", make(Kind::kArc, {kMin + 9, 0, 8, 0, 270}), kNothing},
+        LimitCase{"EllipseAtTheMaximum", make(Kind::kEllipse, {kMax - 9, 2, 8, 3}), kNothing},
+        LimitCase{"FilledEllipseAtTheMinimum", make(Kind::kFilledEllipse, {kMin + 9, 2, 8, 3}),
+                  kNothing},
+        LimitCase{"TriangleSpanningTheSingleFloatRange",
+                  make(Kind::kFilledTriangle, {0, 0, 1 << 24, 0, 0, 1 << 24}),
+                  "........\n"
+                  "########\n"
+                  "########\n"
+                  "########\n"},
+        LimitCase{"TriangleFarBelow",
+                  make(Kind::kFilledTriangle, {0, 1 << 24, 5, (1 << 24) + 3, -2, (1 << 24) + 9}),
+                  kNothing},
+        LimitCase{"BitmapAtTheMaximum", bitmap(kMax - 8, 0, 8, 2, true, 3), kNothing},
+        LimitCase{"BitmapAtTheMinimum", bitmap(kMin, kMin, 8, 2, true, 3), kNothing},
+        LimitCase{"CharAtTheMaximum", text(Kind::kChar, {kMax - 8, 0}, "M", &font_m38_obj),
+                  kNothing},
+        // The first column of this 'A' is FF: one block of the scale, which
+        // covers the frame.
+        LimitCase{"CharScaledToTheMaximum",
+                  text(Kind::kCharScaled, {0, 0, kMax / 8}, "A", &font_m38_obj), kAll}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The plain forms against the fast paths where both stay inside 32 bits,
+// on frames of every width from 1 to 17: coordinates close to the limits,
+// shapes far off the frame.
+TEST(FastPathLimitsCompared, SameBytesNearTheLimits) {
+  const std::vector<Op> ops = {
+      make(Kind::kFilledRectangle, {kMax - 20, 0, 10, 3}),
+      make(Kind::kFilledRectangle, {kMin + 2, -1, 12, 3}),
+      make(Kind::kRoundedRectangle, {kMax - 30, kMax - 30, 20, 20, 6}),
+      make(Kind::kFilledCircle, {kMax - 40, 2, 30}),
+      make(Kind::kFilledCircle, {2, kMin + 40, 30}),
+      make(Kind::kFilledEllipse, {kMax - 40, 2, 20, 3}),
+      make(Kind::kFilledTriangle, {kMax - 60, -3, kMax - 9, 2, kMax - 30, 9}),
+      bitmap(kMin, 0, 8, 3, false, 14),
+      text(Kind::kString, {kMax - 40, 0, 1}, "MMMM", &font_m38_obj),
+  };
+  for (const Op& op : ops) {
+    for (int w = 1; w <= 17; ++w) {
+      for (bool color : {true, false}) {
+        const Setting s{w, 4, false, 0, 0, 0, 0, color, 2};
+        ASSERT_EQ(compare(op, s), "") << "kind " << static_cast<int>(op.kind);
+      }
+    }
+  }
+}
+
+}  // namespace
