@@ -51,3 +51,36 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/OneBitPanelTools.cmake
 install(FILES ${PROJECT_BINARY_DIR}/OneBitPanelConfig.cmake
               ${PROJECT_BINARY_DIR}/OneBitPanelConfigVersion.cmake
         DESTINATION ${PANEL_PACKAGE_DIR})
+
+# The window (OneBitPanel::window, needs SFML and X11) and the testing
+# library (OneBitPanel::testing, needs GoogleTest) are components, each with
+# its own export set; the frame files both use come in a set of their own
+# that either component file loads.
+if(TARGET panel_frame_files)
+  install(TARGETS panel_frame_files EXPORT OneBitPanelFrameFilesTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/testing/frame_files.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/testing)
+  install(EXPORT OneBitPanelFrameFilesTargets NAMESPACE OneBitPanel::
+          DESTINATION ${PANEL_PACKAGE_DIR})
+endif()
+if(TARGET panel_window)
+  install(TARGETS panel_window panel_window_core EXPORT OneBitPanelWindowTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/emulator/window.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emulator)
+  install(EXPORT OneBitPanelWindowTargets NAMESPACE OneBitPanel::
+          DESTINATION ${PANEL_PACKAGE_DIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/OneBitPanel-window.cmake
+          DESTINATION ${PANEL_PACKAGE_DIR})
+endif()
+if(TARGET panel_testing)
+  install(TARGETS panel_testing EXPORT OneBitPanelTestingTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/testing/panel_testing.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/testing)
+  install(EXPORT OneBitPanelTestingTargets NAMESPACE OneBitPanel::
+          DESTINATION ${PANEL_PACKAGE_DIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/OneBitPanel-testing.cmake
+          DESTINATION ${PANEL_PACKAGE_DIR})
+endif()

@@ -1,40 +1,11 @@
 #include "emulator/frame.h"
 
-#include <array>
 #include <cstring>
 
 #include "emulator/demo_scene.h"
+#include "emulator/rgba.h"
 
 unsigned char bit_buffer[kPanelBytes];
-
-namespace {
-
-// The 32 RGBA bytes of each of the 256 possible packed bytes: the conversion
-// then copies one row of this 8 KiB table per byte instead of testing bits.
-using RgbaOfByte = std::array<std::array<unsigned char, 32>, 256>;
-
-constexpr RgbaOfByte make_rgba_table() {
-  RgbaOfByte table = {};
-  for (int byte = 0; byte < 256; ++byte) {
-    for (int bit = 0; bit < 8; ++bit) {
-      const unsigned char v = ((byte >> (7 - bit)) & 1) != 0 ? 255 : 0;
-      table[byte][bit * 4 + 0] = v;
-      table[byte][bit * 4 + 1] = v;
-      table[byte][bit * 4 + 2] = v;
-      table[byte][bit * 4 + 3] = 255;
-    }
-  }
-  return table;
-}
-
-constexpr RgbaOfByte kRgbaOfByte = make_rgba_table();
-
-}  // namespace
-
-bool count_tick(int& cycle_count, bool invert_display) {
-  ++cycle_count;
-  return cycle_count % 8 == 0 ? !invert_display : invert_display;
-}
 
 void draw_tick_frame(LowLevelRenderer& renderer, bool invert_display) {
   std::memset(bit_buffer, 0, sizeof bit_buffer);
@@ -43,6 +14,8 @@ void draw_tick_frame(LowLevelRenderer& renderer, bool invert_display) {
 }
 
 void convert_to_rgba(const unsigned char* bits, unsigned char* rgba, int pixel_count) {
-  const int bytes = pixel_count / 8;
-  for (int i = 0; i < bytes; ++i) std::memcpy(rgba + 32 * i, kRgbaOfByte[bits[i]].data(), 32);
+  // The window's own conversion in its default colours, so that what is
+  // tested and measured here is what the window shows.
+  static const RgbaConverter classic({255, 255, 255}, {0, 0, 0});
+  classic.convert(bits, pixel_count, rgba);
 }

@@ -3,6 +3,7 @@
 #ifndef EMULATOR_FRAME_H
 #define EMULATOR_FRAME_H
 
+#include "emulator/schedule.h"
 #include "renderer/low_level_render.h"
 
 constexpr int kPanelWidth = 400;
@@ -14,11 +15,6 @@ constexpr int kTickMilliseconds = 500;
 
 // The panel: 400 x 300 pixels, packed one bit per pixel, 1 shown white.
 extern unsigned char bit_buffer[kPanelBytes];
-
-// Counts one more refresh tick and returns the inversion state to show it
-// with: every eighth tick flips the display, so ticks 1 to 7 are shown as
-// drawn, 8 to 15 inverted, 16 to 23 as drawn again, and so on.
-bool count_tick(int& cycle_count, bool invert_display);
 
 // Draws one tick's frame into bit_buffer, which `renderer` must draw into:
 // a cleared buffer, the demo scene, then the whole frame inverted when

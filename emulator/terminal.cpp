@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 char command_buffer[256];
 int command_buffer_index;
@@ -20,6 +21,8 @@ termios original_settings;
 termios editing_settings;
 
 bool input_ended = false;
+
+std::function<void(const std::string&)> command_listener;
 
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -105,6 +108,10 @@ void poll_terminal() {
   }
 }
 
+void set_command_listener(std::function<void(const std::string& line)> listener) {
+  command_listener = std::move(listener);
+}
+
 void handle_command_char(char c) {
   // As a signed byte, so that 128 to 255 fall outside 32 to 126 whatever
   // the signedness of char.
@@ -113,6 +120,7 @@ void handle_command_char(char c) {
     std::printf("Command entered: %s\n", command_buffer);
     // Each line leaves at once, also when the output goes to a pipe or file.
     std::fflush(stdout);
+    if (command_listener) command_listener(std::string(command_buffer, command_buffer_index));
     command_buffer_index = 0;
     command_buffer[0] = 0;
   } else if (code == 8 || code == 127) {

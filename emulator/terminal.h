@@ -6,6 +6,9 @@
 
 #include <termios.h>
 
+#include <functional>
+#include <string>
+
 // The command line as a NUL-terminated string of printable ASCII, at most
 // 255 characters; command_buffer_index is its length.
 extern char command_buffer[256];
@@ -30,6 +33,10 @@ void poll_terminal();
 // line; 8 and 127 delete the last character; 32 to 126 are appended while
 // the line holds fewer than 255; every other byte is ignored.
 void handle_command_char(char c);
+
+// Called with each line Enter submits, after it is printed and before the
+// line is emptied; an empty function (the default) calls nothing.
+void set_command_listener(std::function<void(const std::string& line)> listener);
 
 // Puts back settings returned by configure_terminal and stops guarding them.
 void restore_terminal(const termios& saved);

@@ -1034,3 +1034,18 @@ void LowLevelRenderer::draw_string_scaled(int x, int y, const char* text, int sc
   const int advance = (font->get_bytes_per_char() + spacing) * s;
   for (int i = 0; text[i] != '\0'; ++i) draw_char_scaled(x + i * advance, y, text[i], scale);
 }
+
+int LowLevelRenderer::string_width(const char* text, int scale, int spacing) const {
+  if (font == nullptr || text == nullptr || text[0] == '\0') return 0;
+  const int s = scale < 1 ? 1 : scale;
+  int count = 0;
+  while (text[count] != '\0') ++count;
+  const int cells = (count * font->get_bytes_per_char() + (count - 1) * spacing) * s;
+  return cells > 0 ? cells : 0;
+}
+
+bool LowLevelRenderer::get_pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return false;
+  const int i = y * width + x;
+  return ((buffer[i / 8] >> (7 - i % 8)) & 1) != 0;
+}

@@ -254,6 +254,20 @@ class LowLevelRenderer {
   // (bytes_per_char + spacing) * scale to the right of the one before.
   void draw_string_scaled(int x, int y, const char* text, int scale, int spacing);
 
+  // ---- Measuring and reading back --------------------------------------
+
+  // Width in pixels of the cells that draw_string_scaled(x, y, text, scale,
+  // spacing) lays out in the current font: from the left edge of the first
+  // cell to the right edge of the last, (n * bytes_per_char + (n - 1) *
+  // spacing) * scale for n bytes, a scale below 1 counting as 1. It measures
+  // cells, not ink, so text centred by it sits where the same string in
+  // another font would. An empty text, a missing font, or a negative spacing
+  // that makes the cells end left of where they start give 0.
+  int string_width(const char* text, int scale, int spacing) const;
+  // Whether pixel (x, y) of the buffer is set; false outside the frame. The
+  // clipping rectangle is not looked at.
+  bool get_pixel(int x, int y) const;
+
  private:
   unsigned char* buffer;
   int width;

@@ -158,6 +158,15 @@ const PublicCall kPublicCalls[] = {
      [](LowLevelRenderer& r) { r.draw_string(0, 0, "a string\0 with a NUL inside", 27, 1); }},
     {"DrawStringScaled",
      [](LowLevelRenderer& r) { r.draw_string_scaled(0, 0, "a string longer than sixteen", 2, 1); }},
+    {"StringWidth",
+     [](LowLevelRenderer& r) {
+       EXPECT_GT(r.string_width("a string longer than sixteen chars", 2, 1), 0);
+     }},
+    {"GetPixel",
+     [](LowLevelRenderer& r) {
+       r.set_pixel(3, 4, true);
+       EXPECT_TRUE(r.get_pixel(3, 4));
+     }},
     {"FontAccessors",
      [](LowLevelRenderer&) {
        const Font made_up(font_zxpix_obj.get_char_data(0), 3, 6, 8);

@@ -1,0 +1,18 @@
+// The demo scene with the options every panel program takes: a zoomed
+// window, other colours or tick, or the frames as image files without a
+// display, for example
+//
+//   demo_frames --frames 16 --out /tmp/demo --scale 2
+#include "emulator/demo_scene.h"
+#include "emulator/frame.h"
+#include "emulator/window.h"
+
+int main(int argc, char** argv) {
+  PanelApp app;
+  app.width = kPanelWidth;
+  app.height = kPanelHeight;
+  app.title = "0.5Hz Update Emulator";
+  app.buffer = bit_buffer;
+  app.draw = [](LowLevelRenderer& renderer, int, const std::string&) { draw_demo_scene(renderer); };
+  return run_panel(app, argc, argv);
+}

@@ -1,0 +1,110 @@
+// The window any panel scene runs in: a program states its panel's size and
+// how one frame is drawn, and gets what the emulator gives its demo scene.
+// A tick every 500 ms clears the frame buffer, draws the frame and shows it
+// (every eighth tick flips the whole display, as an e-paper panel
+// refreshing would); the terminal the program was started from is its
+// keyboard, without echo, and Enter prints "Command entered: <line>" and
+// hands the line to the program; closing the window, or the signals that
+// end a program, give the terminal back as it was.
+//
+//   int main(int argc, char** argv) {
+//     PanelApp app;
+//     app.width = 296;
+//     app.height = 128;
+//     app.draw = [](LowLevelRenderer& panel, int tick, const std::string& command) { ... };
+//     return run_panel(app, argc, argv);
+//   }
+//
+// run_panel also takes the options every such program accepts (see
+// window_usage), among them a headless mode that writes frames as image
+// files and needs no display.
+#ifndef EMULATOR_WINDOW_H
+#define EMULATOR_WINDOW_H
+
+#include <functional>
+#include <string>
+
+#include "renderer/low_level_render.h"
+#include "testing/frame_files.h"
+
+// The colours the window shows for a set (1) and a clear (0) pixel. The
+// bits themselves never change.
+enum class PanelColors {
+  kClassic,  // pure white and pure black
+  kPaper,    // an e-paper's off-white and ink grey
+  kOled,     // an OLED's lit blue-white on black
+};
+
+// The red, green and blue of a set and of a clear pixel in `colors`.
+PanelRgb set_pixel_rgb(PanelColors colors);
+PanelRgb clear_pixel_rgb(PanelColors colors);
+
+// What the command line can change; the defaults are the emulator's.
+struct WindowOptions {
+  int scale = 1;       // whole zoom of the window, 1 to 8, nearest neighbour
+  bool invert = true;  // false keeps the display as drawn on every tick
+  int tick_ms = 500;   // the tick period
+  std::string title;   // empty: the program's own title
+  PanelColors colors = PanelColors::kClassic;
+  int frames = 0;       // above 0: headless, ticks 1 to `frames` into `out_dir`
+  std::string out_dir;  // the folder the headless frames go to
+  std::string command;  // headless: the line the frames show as typed
+};
+
+// Draws one frame onto the cleared frame buffer. `tick` counts from 1;
+// `command` is the line typed so far in the terminal (when headless, the
+// --command text or empty).
+// The window inverts the frame afterwards on the inverted stretches.
+using PanelDraw =
+    std::function<void(LowLevelRenderer& panel, int tick, const std::string& command)>;
+// Receives each line submitted with Enter, after it was printed.
+using PanelCommand = std::function<void(const std::string& line)>;
+
+struct PanelApp {
+  int width = 400;
+  int height = 300;
+  std::string title = "0.5Hz Update Emulator";
+  PanelDraw draw;
+  PanelCommand on_command;  // optional
+  // Optional: a frame buffer of the program's own, (width * height + 7) / 8
+  // bytes, for code that reads it between ticks. Null: the window keeps one.
+  unsigned char* buffer = nullptr;
+  // The program's name in messages; empty takes it from argv[0].
+  std::string name;
+};
+
+// The result of reading the command line.
+struct ParsedOptions {
+  enum class Outcome { kRun, kHelp, kError };
+  Outcome outcome = Outcome::kRun;
+  WindowOptions options;
+  std::string error;  // one line, for kError
+};
+
+// Reads the options (argv[0] is the program and is skipped). Values may
+// follow as the next word or after '=' (--scale=2). Anything else, a value
+// out of range, and --frames without --out (or the reverse) are errors.
+ParsedOptions parse_window_options(int argc, const char* const* argv);
+
+// The --help text: every option with its range and default.
+std::string window_usage(const std::string& program);
+
+// Parses the options and runs the window or, with --frames, the headless
+// mode. --help prints the usage and returns 0; a bad option prints one
+// line and a hint to standard error and returns 2.
+int run_panel(const PanelApp& app, int argc, char** argv);
+
+// Opens the window and runs it until it is closed; returns the exit status.
+// Without a display it prints one line that says what to do and returns 1,
+// with the terminal left as it was.
+int run_window(const PanelApp& app, const WindowOptions& options);
+
+// The headless mode: draws ticks 1 to options.frames with the window's
+// schedule and writes each as DIR/frame-NNNN.pbm (binary PBM, in which 1 is
+// black, so a set pixel is 0) and DIR/frame-NNNN.png (magnified by
+// options.scale, in options.colors: set pixels white by default). Each file
+// appears whole or not at all. Returns 0, or 1 after one line on standard
+// error when DIR is missing, is not a folder or cannot be written.
+int write_frames(const PanelApp& app, const WindowOptions& options);
+
+#endif  // EMULATOR_WINDOW_H

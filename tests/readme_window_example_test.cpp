@@ -1,0 +1,68 @@
+// The window program and the golden test that the README shows whole: the
+// program builds, the README shows both as they are, and the program's
+// headless frames hold what it draws.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "testing/panel_testing.h"
+#include "tests/run_program.h"
+
+#ifndef HELLO_WINDOW_PATH
+#error "HELLO_WINDOW_PATH, the built example's path, is set by the build"
+#endif
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ReadmeWindowExample, TheReadmeShowsTheProgramVerbatim) {
+  const std::string example = read_file(PROJECT_SOURCE_DIR "/examples/hello_window.cpp");
+  const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
+  ASSERT_FALSE(example.empty());
+  EXPECT_NE(readme.find("```cpp\n" + example + "```"), std::string::npos)
+      << "README.md should show examples/hello_window.cpp exactly, in a cpp block";
+}
+
+TEST(ReadmeWindowExample, TheReadmeShowsTheGoldenTestVerbatim) {
+  const std::string example =
+      read_file(PROJECT_SOURCE_DIR "/examples/weather_station/weather_station_test.cpp");
+  const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
+  ASSERT_FALSE(example.empty());
+  EXPECT_NE(readme.find("```cpp\n" + example + "```"), std::string::npos)
+      << "README.md should show examples/weather_station/weather_station_test.cpp exactly";
+}
+
+TEST(ReadmeWindowExample, DrawsItsScreenHeadless) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / "readme_window_example_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const ProgramRun run = run_program(
+      HELLO_WINDOW_PATH, {"--frames", "3", "--out", dir.string(), "--command", "hi"}, {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  FrameImage frame;
+  std::string error;
+  ASSERT_TRUE(read_frame_file((dir / "frame-0003.pbm").string(), frame, error)) << error;
+  // The same lines drawn here, at the places the README's program uses.
+  PanelTestFrame expected(296, 128);
+  expected.renderer.set_font(&font_HUNTER_obj);
+  // Five cells of 8 columns, 1 apart, at scale 4: 44 * 4 = 176 wide.
+  expected.renderer.draw_string_scaled((296 - 176) / 2, 12, "HELLO", 4, 1);
+  expected.renderer.set_font(&font_5x5_obj);
+  expected.renderer.draw_string_scaled(8, 80, "tick 3", 1, 1);
+  expected.renderer.draw_string_scaled(8, 96, "type a line and press Enter", 1, 1);
+  expected.renderer.draw_string_scaled(8, 112, "> hi", 1, 1);
+  EXPECT_EQ(frame_picture(frame.bits.data(), frame.width, frame.height), expected.picture());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The options every window program takes, read by the library, and the
+// headless mode run as a user runs it: the built test scene writing its
+// frames into a folder, compared with the scene drawn directly.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "emulator/rgba.h"
+#include "emulator/window.h"
+#include "testing/panel_testing.h"
+#include "tests/run_program.h"
+#include "tests/window_scene.h"
+
+#ifndef SCENE_PATH
+#error "SCENE_PATH, the built test scene's path, is set by the build"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ParsedOptions parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "scene");
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  return parse_window_options(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(WindowOptions, NoneGiveTheEmulatorsBehaviour) {
+  const ParsedOptions p = parse({});
+  ASSERT_EQ(p.outcome, ParsedOptions::Outcome::kRun);
+  EXPECT_EQ(p.options.scale, 1);
+  EXPECT_TRUE(p.options.invert);
+  EXPECT_EQ(p.options.tick_ms, 500);
+  EXPECT_EQ(p.options.title, "");
+  EXPECT_EQ(p.options.colors, PanelColors::kClassic);
+  EXPECT_EQ(p.options.frames, 0);
+}
+
+TEST(WindowOptions, EveryOptionInBothSpellings) {
+  const ParsedOptions p = parse({"--scale", "3", "--no-invert", "--tick-ms=40", "--title",
+                                 "My panel", "--colors=oled", "--frames", "12", "--out=/tmp"});
+  ASSERT_EQ(p.outcome, ParsedOptions::Outcome::kRun) << p.error;
+  EXPECT_EQ(p.options.scale, 3);
+  EXPECT_FALSE(p.options.invert);
+  EXPECT_EQ(p.options.tick_ms, 40);
+  EXPECT_EQ(p.options.title, "My panel");
+  EXPECT_EQ(p.options.colors, PanelColors::kOled);
+  EXPECT_EQ(p.options.frames, 12);
+  EXPECT_EQ(p.options.out_dir, "/tmp");
+  EXPECT_EQ(parse({"--colors", "paper"}).options.colors, PanelColors::kPaper);
+  EXPECT_EQ(parse({"--scale", "8"}).options.scale, 8);
+  EXPECT_EQ(parse({"--help"}).outcome, ParsedOptions::Outcome::kHelp);
+  EXPECT_EQ(parse({"--scale", "2", "-h"}).outcome, ParsedOptions::Outcome::kHelp);
+}
+
+struct BadOptions {
+  const char* name;
+  std::vector<std::string> words;
+  const char* error;
+};
+
+class WindowOptionErrors : public ::testing::TestWithParam<BadOptions> {};
+
+TEST_P(WindowOptionErrors, SayWhatIsWrong) {
+  const ParsedOptions p = parse(GetParam().words);
+  EXPECT_EQ(p.outcome, ParsedOptions::Outcome::kError);
+  EXPECT_EQ(p.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WindowOptionErrors,
+    ::testing::Values(
+        BadOptions{
+            "ScaleZero", {"--scale", "0"}, "--scale needs a whole number from 1 to 8, not \"0\""},
+        BadOptions{
+            "ScaleNine", {"--scale=9"}, "--scale needs a whole number from 1 to 8, not \"9\""},
+        BadOptions{"ScaleNotANumber",
+                   {"--scale", "2x"},
+                   "--scale needs a whole number from 1 to 8, not \"2x\""},
+        BadOptions{"ScaleMissing", {"--scale"}, "--scale needs a value"},
+        BadOptions{"TickZero",
+                   {"--tick-ms", "0"},
+                   "--tick-ms needs a whole number from 1 to 60000, not \"0\""},
+        BadOptions{"TickHuge",
+                   {"--tick-ms", "99999999999999999999"},
+                   "--tick-ms needs a whole number from 1 to 60000, not \"99999999999999999999\""},
+        BadOptions{"TickSpace",
+                   {"--tick-ms", " 5"},
+                   "--tick-ms needs a whole number from 1 to 60000, not \" 5\""},
+        BadOptions{"Colors",
+                   {"--colors", "sepia"},
+                   "--colors needs classic, paper or oled, not \"sepia\""},
+        BadOptions{"EmptyTitle", {"--title="}, "--title needs a text that is not empty"},
+        BadOptions{"FramesNegative",
+                   {"--frames", "-1", "--out", "/tmp"},
+                   "--frames needs a whole number from 1 to 9999, not \"-1\""},
+        BadOptions{"FramesWithoutOut",
+                   {"--frames", "3"},
+                   "--frames needs --out DIR, the folder to write to"},
+        BadOptions{
+            "OutWithoutFrames", {"--out", "/tmp"}, "--out needs --frames N, the number of frames"},
+        BadOptions{
+            "CommandWithoutFrames", {"--command", "x"}, "--command needs --frames N --out DIR"},
+        BadOptions{"CommandWithATab",
+                   {"--command", "a\tb", "--frames", "1", "--out", "/tmp"},
+                   "--command takes printable ASCII characters only"},
+        BadOptions{"ValueOnAFlag", {"--no-invert=yes"}, "--no-invert takes no value"},
+        BadOptions{"Unknown", {"--zoom", "2"}, "unknown option \"--zoom\""},
+        BadOptions{"Positional", {"extra"}, "unknown option \"extra\""}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(RgbaConversion, GivesEachPixelItsColourAndStopsAtTheLastPixel) {
+  // Nine pixels, 1 0 1 0 0 0 0 0 | 1: the second byte is only partly used.
+  const unsigned char bits[] = {0xA0, 0x80};
+  std::vector<unsigned char> rgba(9 * 4 + 8, 0x55);
+  RgbaConverter({0xD4, 0xEC, 0xFF}, {0x01, 0x02, 0x03}).convert(bits, 9, rgba.data());
+  const std::vector<unsigned char> on = {0xD4, 0xEC, 0xFF, 255};
+  const std::vector<unsigned char> off = {0x01, 0x02, 0x03, 255};
+  const bool set[9] = {true, false, true, false, false, false, false, false, true};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(std::vector<unsigned char>(rgba.begin() + 4 * i, rgba.begin() + 4 * i + 4),
+              set[i] ? on : off)
+        << "pixel " << i;
+  }
+  EXPECT_EQ(std::vector<unsigned char>(rgba.begin() + 36, rgba.end()),
+            std::vector<unsigned char>(8, 0x55))
+      << "nothing is written past the ninth pixel";
+}
+
+// The scene's frame for a tick as the headless mode must write it: drawn
+// directly, inverted on ticks 8 to 15.
+std::string expected_picture(int tick, bool schedule, const std::string& command = "") {
+  PanelTestFrame frame(kSceneWidth, kSceneHeight);
+  draw_window_scene(frame.renderer, tick, command, "");
+  if (schedule && tick >= 8 && tick <= 15) frame.renderer.invert_buffer();
+  return frame.picture();
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(testing::TempDir()) /
+          ("window_options_test." +
+           std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "frames");
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+  std::string out() const { return (dir / "frames").string(); }
+
+  fs::path dir;
+};
+
+TEST_F(Headless, WritesEachTickAsPbmAndPngWithTheSchedule) {
+  // No display at all: the mode must not need one.
+  const ProgramRun run =
+      run_program(SCENE_PATH, {"--frames", "17", "--out", out(), "--scale", "2"}, {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (int tick = 1; tick <= 17; ++tick) {
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "/frame-%04d", tick);
+    FrameImage pbm;
+    FrameImage png;
+    std::string error;
+    ASSERT_TRUE(read_frame_file(out() + stem + ".pbm", pbm, error)) << error;
+    ASSERT_TRUE(read_frame_file(out() + stem + ".png", png, error)) << error;
+    EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height), expected_picture(tick, true))
+        << "tick " << tick;
+    // The PNG at scale 2: every panel pixel a 2 x 2 block of the PBM's bit.
+    ASSERT_EQ(png.width, 2 * kSceneWidth);
+    ASSERT_EQ(png.height, 2 * kSceneHeight);
+    int disagreeing = 0;
+    for (int y = 0; y < png.height; ++y) {
+      for (int x = 0; x < png.width; ++x) disagreeing += png.pixel(x, y) != pbm.pixel(x / 2, y / 2);
+    }
+    EXPECT_EQ(disagreeing, 0) << "tick " << tick;
+  }
+  EXPECT_FALSE(fs::exists(out() + "/frame-0018.pbm"));
+}
+
+TEST_F(Headless, NoInvertKeepsEveryFrameAsDrawn) {
+  const ProgramRun run =
+      run_program(SCENE_PATH, {"--frames=9", "--out=" + out(), "--no-invert"}, {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  for (int tick : {7, 8, 9}) {
+    FrameImage pbm;
+    std::string error;
+    ASSERT_TRUE(read_frame_file(out() + "/frame-000" + std::to_string(tick) + ".pbm", pbm, error))
+        << error;
+    EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height), expected_picture(tick, false));
+  }
+}
+
+TEST_F(Headless, FramesShowTheCommandGiven) {
+  const ProgramRun run = run_program(
+      SCENE_PATH, {"--frames", "2", "--out", out(), "--command", "unit F"}, {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  EXPECT_EQ(run.out, "") << "nothing is entered, so nothing is printed";
+  FrameImage pbm;
+  std::string error;
+  ASSERT_TRUE(read_frame_file(out() + "/frame-0002.pbm", pbm, error)) << error;
+  EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height),
+            expected_picture(2, true, "unit F"));
+}
+
+TEST_F(Headless, ABadFolderIsRefusedAndNothingIsWritten) {
+  std::ofstream(dir / "a-file") << "x";
+  struct Case {
+    std::string out;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {(dir / "missing").string(), "no such folder"},
+      {(dir / "a-file").string(), "it is not a folder"},
+  };
+  // Permissions bind everyone but root.
+  if (geteuid() != 0) {
+    fs::create_directories(dir / "locked");
+    chmod((dir / "locked").c_str(), 0555);
+    cases.push_back({(dir / "locked").string(), "no permission to write there"});
+  }
+  for (const Case& c : cases) {
+    const ProgramRun run = run_program(SCENE_PATH, {"--frames", "2", "--out", c.out});
+    EXPECT_TRUE(run.exited_with(1)) << c.out << ": " << run.err;
+    EXPECT_EQ(run.err,
+              "window_test_scene: cannot write frames to " + c.out + ": " + c.reason + "\n");
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  if (fs::exists(dir / "locked")) {
+    EXPECT_TRUE(fs::is_empty(dir / "locked"));
+    chmod((dir / "locked").c_str(), 0755);
+  }
+}
+
+TEST(HeadlessFolder, NobodyMayWriteToIsRefused) {
+  // Permission bits do not bind root, but nobody may make files in /sys:
+  // refused before the first frame (read-only), or at its first write.
+  const ProgramRun run = run_program(SCENE_PATH, {"--frames", "2", "--out", "/sys"});
+  EXPECT_TRUE(run.exited_with(1)) << run.err;
+  const bool refused =
+      run.err ==
+          "window_test_scene: cannot write frames to /sys: no permission to "
+          "write there\n" ||
+      run.err.rfind("window_test_scene: /sys/frame-0001.pbm: cannot be written (", 0) == 0;
+  EXPECT_TRUE(refused) << run.err;
+  EXPECT_FALSE(fs::exists("/sys/frame-0001.pbm"));
+  EXPECT_FALSE(fs::exists("/sys/frame-0001.png"));
+}
+
+TEST(WindowProgram, BadOptionsExitTwoWithAHintAndHelpExitsZero) {
+  const ProgramRun bad = run_program(SCENE_PATH, {"--scale", "12"});
+  EXPECT_TRUE(bad.exited_with(2));
+  EXPECT_EQ(bad.err,
+            "window_test_scene: --scale needs a whole number from 1 to 8, not \"12\"\n"
+            "Try 'window_test_scene --help'.\n");
+  EXPECT_EQ(bad.out, "");
+  const ProgramRun help = run_program(SCENE_PATH, {"--help"});
+  EXPECT_TRUE(help.exited_with(0));
+  EXPECT_EQ(help.out, window_usage("window_test_scene"));
+  EXPECT_NE(help.out.find("--frames N --out DIR"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+}
+
+}  // namespace
