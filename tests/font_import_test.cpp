@@ -3,8 +3,6 @@
 // reason, and every built-in font, written out as BDF and imported back,
 // packs to the very same bytes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "fonts/builtin_fonts.h"
+#include "tests/tool_folder_test.h"
 #include "tools/bdf_font.h"
 
 namespace {
@@ -217,52 +216,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The tool, on files ---------------------------------------------------
 
-struct RunResult {
-  int status;
-  std::string errors;
-};
-
-class FontImport : public ::testing::Test {
+class FontImport : public ToolFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/font_import_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-  static RunResult run(const std::string& command, const std::string& err) {
-    const int raw = std::system((command + " 2>'" + err + "'").c_str());
-    return RunResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(err)};
-  }
+  using RunResult = ToolRun;
 
   // Imports `bdf` (written as test.bdf) into OUT.font with `options`.
   RunResult import(const std::string& bdf, const std::string& options = "",
                    const std::string& out = "out.font") {
-    std::ofstream(dir_ + "/test.bdf") << bdf;
-    return run(std::string(FONT_IMPORT_PATH) + " '" + dir_ + "/test.bdf' '" + dir_ + "/" + out +
-                   "' " + options,
-               dir_ + "/err.txt");
+    write("test.bdf", bdf);
+    return run_tool(std::string(FONT_IMPORT_PATH) + " '" + path("test.bdf") + "' '" + path(out) +
+                    "' " + options);
   }
 
   RunResult pack(const std::string& font, const std::string& base) {
-    return run(std::string(FONT_PACK_PATH) + " '" + dir_ + "/" + font + "' '" + dir_ + "/" + base +
-                   ".cpp' '" + dir_ + "/" + base + ".h'",
-               dir_ + "/err.txt");
+    return run_tool(std::string(FONT_PACK_PATH) + " '" + path(font) + "' '" + path(base + ".cpp") +
+                    "' '" + path(base + ".h") + "'");
   }
-
-  bool exists(const std::string& file) const {
-    return access((dir_ + "/" + file).c_str(), F_OK) == 0;
-  }
-
-  static std::string read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string dir_;
 };
 
 // The bytes of the array in a packed font's source, in order.

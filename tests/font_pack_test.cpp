@@ -3,14 +3,14 @@
 // program's own packs into a source and a header, and may leave glyphs out
 // when it says so.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/tool_folder_test.h"
 
 namespace {
 
@@ -20,40 +20,25 @@ struct PackResult {
   std::string output;
 };
 
-class FontPack : public ::testing::Test {
+class FontPack : public ToolFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/font_pack_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
   // Packs `art` as fonts/tiny.font and returns the exit status, what the
   // packer said and what it wrote.
   PackResult pack(const std::string& art, const std::string& file = "tiny.font") {
-    const std::string in = dir_ + "/" + file;
-    const std::string out = dir_ + "/out.cpp";
-    const std::string err = dir_ + "/err.txt";
-    std::ofstream(in) << art;
-    const std::string command =
-        std::string(FONT_PACK_PATH) + " '" + in + "' '" + out + "' 2>'" + err + "'";
-    const int raw = std::system(command.c_str());
-    PackResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(err), read(out)};
-    return result;
+    write(file, art);
+    const ToolRun r =
+        run_tool(std::string(FONT_PACK_PATH) + " '" + path(file) + "' '" + path("out.cpp") + "'");
+    return PackResult{r.status, r.errors, read(path("out.cpp"))};
   }
 
   // Packs `art` as a program's own font: OUTPUT.cpp and OUTPUT.h, with
   // `options` (such as --name) before the paths.
   PackResult pack_own(const std::string& art, const std::string& options = "",
                       const std::string& file = "digits.font") {
-    const std::string in = dir_ + "/" + file;
-    const std::string err = dir_ + "/err.txt";
-    std::ofstream(in) << art;
-    const std::string command = std::string(FONT_PACK_PATH) + " " + options + " '" + in + "' '" +
-                                source() + "' '" + header() + "' 2>'" + err + "'";
-    const int raw = std::system(command.c_str());
-    return PackResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(err), read(source())};
+    write(file, art);
+    const ToolRun r = run_tool(std::string(FONT_PACK_PATH) + " " + options + " '" + path(file) +
+                               "' '" + source() + "' '" + header() + "'");
+    return PackResult{r.status, r.errors, read(source())};
   }
   std::string source() const { return dir_ + "/font_digits.cpp"; }
   std::string header() const { return dir_ + "/font_digits.h"; }
@@ -68,15 +53,6 @@ class FontPack : public ::testing::Test {
     if (list != nullptr) pclose(list);
     return names;
   }
-
-  static std::string read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string dir_;
 };
 
 // A complete 2-column font: codes 32-127 in six blocks of 16, each glyph's

@@ -2,42 +2,25 @@
 // any case, a clear refusal of an unknown name, and BDF fonts shown as they
 // would import.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/tool_folder_test.h"
+
 namespace {
 
-class FontSheet : public ::testing::Test {
+class FontSheet : public ToolFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/font_sheet_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
   // Runs font_sheet with `arguments`; returns its exit status.
   int run(const std::string& arguments) {
-    const std::string command =
-        std::string(FONT_SHEET_PATH) + " " + arguments + " 2>'" + dir_ + "/err.txt'";
-    const int raw = std::system(command.c_str());
-    errors_ = read(dir_ + "/err.txt");
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const ToolRun r = run_tool(std::string(FONT_SHEET_PATH) + " " + arguments);
+    errors_ = r.errors;
+    return r.status;
   }
 
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string dir_;
   std::string errors_;
 };
 

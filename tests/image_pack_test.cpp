@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/tool_folder_test.h"
 
 namespace {
 
@@ -29,28 +29,14 @@ struct Packed {
   std::vector<int> bytes;
 };
 
-class ImagePack : public ::testing::Test {
+class ImagePack : public ToolFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/image_pack_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-  std::string path(const std::string& file) const { return dir_ + "/" + file; }
-
-  void write(const std::string& file, const std::string& bytes) const {
-    std::ofstream(path(file), std::ios::binary) << bytes;
-  }
-
   Packed pack(const std::string& input, const std::string& options = "") const {
-    const std::string command = std::string(IMAGE_PACK_PATH) + " '" + path(input) + "' '" +
-                                path("out") + "' " + options + " 2>'" + path("err.txt") + "'";
-    const int raw = std::system(command.c_str());
+    const ToolRun r = run_tool(std::string(IMAGE_PACK_PATH) + " '" + path(input) + "' '" +
+                               path("out") + "' " + options);
     Packed p;
-    p.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    p.errors = read(path("err.txt"));
+    p.status = r.status;
+    p.errors = r.errors;
     if (p.status != 0) return p;
     p.header = read(path("out.h"));
     const std::string source = read(path("out.cpp"));
@@ -65,21 +51,10 @@ class ImagePack : public ::testing::Test {
     return p;
   }
 
-  bool exists(const std::string& file) const { return access(path(file).c_str(), F_OK) == 0; }
-
   static int number_after(const std::string& text, const std::string& key) {
     const std::size_t at = text.find(key);
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
   }
-
-  static std::string read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string dir_;
 };
 
 bool bit(const Packed& p, int x, int y) {

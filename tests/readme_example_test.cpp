@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "examples/badge.cpp"
+#include "testing/panel_testing.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ std::string read_file(const std::string& path) {
 }
 
 bool set(const std::vector<unsigned char>& frame, int x, int y) {
-  const int i = y * 400 + x;
-  return ((frame[i / 8] >> (7 - i % 8)) & 1) != 0;
+  return frame_pixel(frame.data(), 400, 300, x, y);
 }
 
 TEST(ReadmeExample, DrawsTheBadge) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "renderer/low_level_render.h"
+#include "testing/panel_testing.h"
 
 class TestFrame {
  public:
@@ -32,21 +33,11 @@ class TestFrame {
   unsigned char* bytes() { return storage.data() + kGuardBytes; }
   const unsigned char* bytes() const { return storage.data() + kGuardBytes; }
 
-  bool pixel(int x, int y) const {
-    const int i = y * width + x;
-    return ((bytes()[i / 8] >> (7 - i % 8)) & 1) != 0;
-  }
+  bool pixel(int x, int y) const { return frame_pixel(bytes(), width, height, x, y); }
 
   // '#' for a set pixel, '.' for a clear one, one line per row, each ended
   // by '\n'.
-  std::string picture() const {
-    std::string out;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) out += pixel(x, y) ? '#' : '.';
-      out += '\n';
-    }
-    return out;
-  }
+  std::string picture() const { return frame_picture(bytes(), width, height); }
 
   // The frame's bytes in hexadecimal, "81 A0 00 04".
   std::string hex() const {
