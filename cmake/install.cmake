@@ -15,13 +15,29 @@ include(CMakePackageConfigHelpers)
 
 set(PANEL_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/OneBitPanel)
 
-install(TARGETS panel_renderer panel_fonts EXPORT OneBitPanelTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/renderer/low_level_render.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/renderer)
-install(FILES ${PROJECT_SOURCE_DIR}/fonts/font_data.h ${PROJECT_SOURCE_DIR}/fonts/builtin_fonts.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fonts)
-install(EXPORT OneBitPanelTargets NAMESPACE OneBitPanel:: DESTINATION ${PANEL_PACKAGE_DIR})
+# One export set: its static libraries, its public headers (paths from the
+# source root, installed in the same folders under include/) and, for a
+# component, the file that loads it.
+function(panel_install_export_set set_name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "COMPONENT" "TARGETS;HEADERS")
+  install(TARGETS ${arg_TARGETS} EXPORT OneBitPanel${set_name}Targets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  foreach(header IN LISTS arg_HEADERS)
+    get_filename_component(folder ${header} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/${header}
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+  endforeach()
+  install(EXPORT OneBitPanel${set_name}Targets NAMESPACE OneBitPanel::
+          DESTINATION ${PANEL_PACKAGE_DIR})
+  if(arg_COMPONENT)
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/OneBitPanel-${arg_COMPONENT}.cmake
+            DESTINATION ${PANEL_PACKAGE_DIR})
+  endif()
+endfunction()
+
+panel_install_export_set(""
+  TARGETS panel_renderer panel_fonts
+  HEADERS renderer/low_level_render.h fonts/font_data.h fonts/builtin_fonts.h)
 
 # A cross build's tools are the build machine's, imported: they are not its
 # to install, and its package has the renderer alone.
@@ -57,30 +73,13 @@ install(FILES ${PROJECT_BINARY_DIR}/OneBitPanelConfig.cmake
 # its own export set; the frame files both use come in a set of their own
 # that either component file loads.
 if(TARGET panel_frame_files)
-  install(TARGETS panel_frame_files EXPORT OneBitPanelFrameFilesTargets
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/testing/frame_files.h
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/testing)
-  install(EXPORT OneBitPanelFrameFilesTargets NAMESPACE OneBitPanel::
-          DESTINATION ${PANEL_PACKAGE_DIR})
+  panel_install_export_set(FrameFiles TARGETS panel_frame_files HEADERS testing/frame_files.h)
 endif()
 if(TARGET panel_window)
-  install(TARGETS panel_window panel_window_core EXPORT OneBitPanelWindowTargets
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/emulator/window.h
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emulator)
-  install(EXPORT OneBitPanelWindowTargets NAMESPACE OneBitPanel::
-          DESTINATION ${PANEL_PACKAGE_DIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/OneBitPanel-window.cmake
-          DESTINATION ${PANEL_PACKAGE_DIR})
+  panel_install_export_set(Window COMPONENT window
+    TARGETS panel_window panel_window_core HEADERS emulator/window.h)
 endif()
 if(TARGET panel_testing)
-  install(TARGETS panel_testing EXPORT OneBitPanelTestingTargets
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/testing/panel_testing.h
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/testing)
-  install(EXPORT OneBitPanelTestingTargets NAMESPACE OneBitPanel::
-          DESTINATION ${PANEL_PACKAGE_DIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/OneBitPanel-testing.cmake
-          DESTINATION ${PANEL_PACKAGE_DIR})
+  panel_install_export_set(Testing COMPONENT testing
+    TARGETS panel_testing HEADERS testing/panel_testing.h)
 endif()
