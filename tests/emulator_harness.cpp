@@ -94,6 +94,21 @@ std::vector<std::string> emulator_command() {
 
 }  // namespace
 
+std::vector<std::string> window_program_environment(const std::string& display) {
+  std::vector<std::string> environment;
+  std::string asan_options = "ASAN_OPTIONS=";
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) {
+      asan_options = std::string(*e) + ":";
+    } else if (std::strncmp(*e, "DISPLAY=", 8) != 0) {
+      environment.emplace_back(*e);
+    }
+  }
+  if (!display.empty()) environment.push_back("DISPLAY=" + display);
+  environment.push_back(asan_options + "detect_leaks=0");
+  return environment;
+}
+
 std::string emulator_wrapper() {
   const char* wrapper = std::getenv("EMULATOR_WRAPPER");
   return wrapper != nullptr ? wrapper : "";
@@ -563,22 +578,7 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& server, const ScratchDir& scr
 
   // Everything the children need is made before fork: they only call
   // functions that are safe there.
-  std::vector<std::string> environment;
-  std::string asan_options = "ASAN_OPTIONS=";
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) {
-      asan_options = std::string(*e) + ":";
-    } else if (std::strncmp(*e, "DISPLAY=", 8) != 0) {
-      environment.emplace_back(*e);
-    }
-  }
-  environment.push_back("DISPLAY=" + server.display_name());
-  // In a sanitizer build the emulator's exit would report a one-time
-  // allocation that the GL driver never frees, from a driver module that is
-  // unloaded before the report, so no suppression can name it. The leak
-  // check stays on for our own code in the unit tests; every other error
-  // the sanitizers find in the emulator still ends it and fails the test.
-  environment.push_back(asan_options + "detect_leaks=0");
+  std::vector<std::string> environment = window_program_environment(server.display_name());
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -110,6 +110,15 @@ struct WindowCapture {
 // 400 x 300, or holds a pixel that is neither pure black nor pure white.
 WindowCapture capture_window(Display* display, XWindow window);
 
+// This process's environment for a program under test that opens a window:
+// DISPLAY names `display` (left out when empty), and in a sanitizer build
+// the leak check is off for it. The exit of a program that opened a window
+// would report a one-time allocation that the GL driver never frees, from a
+// driver module that is unloaded before the report, so no suppression can
+// name it. The leak check stays on for our own code in the unit tests;
+// every other error the sanitizers find still ends the program.
+std::vector<std::string> window_program_environment(const std::string& display);
+
 // The command the emulator runs under, from the environment variable
 // EMULATOR_WRAPPER: words separated by spaces (no quoting), the first found
 // on PATH, the emulator's path appended as the last argument; for example

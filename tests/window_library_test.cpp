@@ -60,19 +60,7 @@ class TerminalProgram {
     fcntl(slave_fd, F_SETFD, FD_CLOEXEC);
     fcntl(master_fd, F_SETFL, fcntl(master_fd, F_GETFL) | O_NONBLOCK);
     tcgetattr(slave_fd, &before);
-    std::vector<std::string> environment;
-    std::string asan_options = "ASAN_OPTIONS=";
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) {
-        asan_options = std::string(*e) + ":";
-      } else if (std::strncmp(*e, "DISPLAY=", 8) != 0) {
-        environment.emplace_back(*e);
-      }
-    }
-    if (!display.empty()) environment.push_back("DISPLAY=" + display);
-    // The GL driver's one-time allocation is never freed (see the emulator
-    // harness); every other sanitizer error still ends the program.
-    environment.push_back(asan_options + "detect_leaks=0");
+    std::vector<std::string> environment = window_program_environment(display);
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
