@@ -182,11 +182,11 @@ class LowLevelRenderer {
   // PointList forms read objects that the caller built, and building those
   // is what allocates: a string literal longer than the standard library's
   // short-string buffer turned into a std::string, a PointList with any
-  // points. The forms below read the caller's bytes
-  // and points in place and draw exactly the pixels of the standard form
-  // with the same contents, so firmware without a heap can draw text and
-  // polygons. A string literal or a braced list of points chooses them by
-  // itself: draw_string(0, 0, "a long line of text", 1) and
+  // points. The forms below read the caller's bytes and points in place and
+  // draw exactly the pixels of the standard form with the same contents, so
+  // firmware without a heap can draw text and polygons. A string literal or
+  // a braced list of points chooses them by itself:
+  // draw_string(0, 0, "a long line of text", 1) and
   // draw_filled_polygon({{0, 0}, {4, 0}, {0, 4}}, true) allocate nothing.
   using Point = std::pair<int, int>;
 
