@@ -48,8 +48,8 @@ class Font {
   // First column byte of glyph `index`, or null when index is outside
   // 0 to num_chars - 1. A character code c is glyph c - 32.
   const unsigned char* get_char_data(int index) const {
-    if (index < 0 || index >= num_chars) return nullptr;
-    return data + index * bytes_per_char;
+    if (index < 0 || index >= num_chars || bytes_per_char < 0) return nullptr;
+    return data + static_cast<std::size_t>(index) * static_cast<std::size_t>(bytes_per_char);
   }
 
   // Width of every glyph in columns, which is also its size in bytes.
