@@ -90,21 +90,14 @@ inline std::uint64_t frame_byte_count(int width, int height) {
 // The writes come in a few kinds: plot (one pixel), fill_row and
 // fill_column (a run of one color along a row or down a column), all three
 // cut to the window; copy_row and copy_column (the bits of an image or a
-// glyph byte along a row or down a column) and write_bit (one pixel by its
-// bit index) for pixels the caller has already found to be in the window.
+// glyph byte along a row or down a column), write_bit (one pixel by its bit
+// index) and write_run (a run along a row, by the bit index of its first
+// pixel) for pixels the caller has already found to be in the window.
 class Canvas {
  public:
   Canvas(unsigned char* frame, int frame_width, int frame_height, bool clip, int clip_x, int clip_y,
          int clip_w, int clip_h)
       : buffer_(frame), width_(frame_width), x0_(0), y0_(0), x1_(frame_width), y1_(frame_height) {
-    // A frame whose bit indices would not fit the machine's size_t (only
-    // possible where size_t has 32 bits) keeps the rows it can index.
-    if constexpr (sizeof(std::size_t) < sizeof(std::uint64_t)) {
-      if (frame_width > 0 && frame_height > 0 && (frame_width | frame_height) >= 0x10000) {
-        const std::uint64_t rows = static_cast<std::uint64_t>(SIZE_MAX) / frame_width;
-        if (rows < static_cast<std::uint64_t>(frame_height)) y1_ = static_cast<int>(rows);
-      }
-    }
     if (clip) {
       x0_ = clip_x > 0 ? clip_x : 0;
       y0_ = clip_y > 0 ? clip_y : 0;
@@ -146,7 +139,7 @@ class Canvas {
     const long long a = max_ll(min_ll(xa, xb), x0_);
     const long long b = min_ll(max_ll(xa, xb), x1_ - 1);
     if (a > b) return;
-    fill_bits(bit_index(static_cast<int>(a), static_cast<int>(y)),
+    write_run(bit_index(static_cast<int>(a), static_cast<int>(y)),
               static_cast<std::size_t>(b - a + 1), color);
   }
 
@@ -200,18 +193,10 @@ class Canvas {
   // The distance in bits from a pixel to the one below it.
   std::size_t row_stride() const { return static_cast<std::size_t>(width_); }
 
- private:
-  // The bits of `mask` in frame byte `byte`, set in `color`.
-  void write_mask(std::size_t byte, unsigned mask, bool color) {
-    if (color) {
-      buffer_[byte] |= static_cast<unsigned char>(mask);
-    } else {
-      buffer_[byte] &= static_cast<unsigned char>(~mask);
-    }
-  }
-  // Bits first .. first + count - 1 of the frame, count >= 1: masks at both
-  // ends and whole bytes between, so a run may start anywhere in a byte.
-  void fill_bits(std::size_t first, std::size_t count, bool color) {
+  // The frame's pixels with bit indices first .. first + count - 1
+  // (count >= 1), set in `color`: masks at both ends and whole bytes
+  // between, so a run may start anywhere in a byte.
+  void write_run(std::size_t first, std::size_t count, bool color) {
     const std::size_t last = first + count - 1;
     const std::size_t b0 = first >> 3;
     const std::size_t b1 = last >> 3;
@@ -224,6 +209,16 @@ class Canvas {
     write_mask(b0, head, color);
     if (b1 > b0 + 1) std::memset(buffer_ + b0 + 1, color ? 0xFF : 0x00, b1 - b0 - 1);
     write_mask(b1, tail, color);
+  }
+
+ private:
+  // The bits of `mask` in frame byte `byte`, set in `color`.
+  void write_mask(std::size_t byte, unsigned mask, bool color) {
+    if (color) {
+      buffer_[byte] |= static_cast<unsigned char>(mask);
+    } else {
+      buffer_[byte] &= static_cast<unsigned char>(~mask);
+    }
   }
 
   unsigned char* buffer_;

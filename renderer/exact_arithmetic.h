@@ -45,6 +45,17 @@ inline std::uint64_t floor_sqrt(std::uint64_t v) {
   return root;
 }
 
+// floor(n / d) for 0 < d < 2^32 when the quotient is below 2^32, bit by
+// bit with products only: cores without a divide instruction then need no
+// 64-bit division routine.
+inline std::uint64_t small_quotient(std::uint64_t n, std::uint64_t d) {
+  std::uint64_t q = 0;
+  for (std::uint64_t bit = std::uint64_t{1} << 31; bit != 0; bit >>= 1) {
+    if ((q | bit) * d <= n) q |= bit;
+  }
+  return q;
+}
+
 // The smallest n in lo .. hi for which `holds(n)` is true, where `holds` is
 // false up to some point and true from there on; hi when it never holds
 // below hi (so pass one past the last candidate, or a value known to hold).
@@ -61,6 +72,15 @@ long long first_where(long long lo, long long hi, Predicate holds) {
   return lo;
 }
 
+// Under -Os the 128-bit operations stay out of line: they serve the
+// largest ellipses only, and inlined wherever they are used they would
+// multiply their code.
+#if defined(__OPTIMIZE_SIZE__)
+#define RENDERER_OUT_OF_LINE __attribute__((noinline))
+#else
+#define RENDERER_OUT_OF_LINE
+#endif
+
 // A signed 128-bit integer in two's complement, for the ellipse's products
 // of a squared radius with a squared coordinate (up to 2^126). Addition,
 // subtraction and multiplication wrap modulo 2^128 like the unsigned halves
@@ -72,30 +92,11 @@ class Int128 {
   constexpr Int128(long long v)  // NOLINT: converts like a built-in integer
       : hi_(v < 0 ? ~std::uint64_t{0} : 0), lo_(static_cast<std::uint64_t>(v)) {}
 
-  friend Int128 operator+(Int128 a, Int128 b) {
-    const std::uint64_t lo = a.lo_ + b.lo_;
-    return Int128(a.hi_ + b.hi_ + (lo < a.lo_ ? 1 : 0), lo);
-  }
-  friend Int128 operator-(Int128 a, Int128 b) {
-    return Int128(a.hi_ - b.hi_ - (a.lo_ < b.lo_ ? 1 : 0), a.lo_ - b.lo_);
-  }
-  friend Int128 operator*(Int128 a, Int128 b) {
-    Int128 p = product(a.lo_, b.lo_);
-    p.hi_ += a.hi_ * b.lo_ + a.lo_ * b.hi_;
-    return p;
-  }
-  friend bool operator<(Int128 a, Int128 b) {
-    // The high halves compare as signed numbers: flipping the sign bit
-    // turns that into an unsigned comparison.
-    const std::uint64_t sign = std::uint64_t{1} << 63;
-    if (a.hi_ != b.hi_) return (a.hi_ ^ sign) < (b.hi_ ^ sign);
-    return a.lo_ < b.lo_;
-  }
-  friend bool operator>(Int128 a, Int128 b) { return b < a; }
-  friend bool operator<=(Int128 a, Int128 b) { return !(b < a); }
-  friend bool operator>=(Int128 a, Int128 b) { return !(a < b); }
+  friend Int128 operator+(Int128 a, Int128 b);
+  friend Int128 operator-(Int128 a, Int128 b);
+  friend Int128 operator*(Int128 a, Int128 b);
+  friend bool operator<(Int128 a, Int128 b);
   friend bool operator==(Int128 a, Int128 b) { return a.hi_ == b.hi_ && a.lo_ == b.lo_; }
-  friend bool operator!=(Int128 a, Int128 b) { return !(a == b); }
 
   // The low 64 bits as a signed number: the value itself whenever it fits.
   long long low() const {
@@ -106,37 +107,46 @@ class Int128 {
  private:
   constexpr Int128(std::uint64_t hi, std::uint64_t lo) : hi_(hi), lo_(lo) {}
 
-  // The full 128-bit product of two unsigned 64-bit numbers, from their
-  // 32-bit halves.
-  static Int128 product(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t mask = 0xFFFFFFFFu;
-    const std::uint64_t a0 = a & mask;
-    const std::uint64_t a1 = a >> 32;
-    const std::uint64_t b0 = b & mask;
-    const std::uint64_t b1 = b >> 32;
-    const std::uint64_t low = a0 * b0;
-    const std::uint64_t middle1 = a1 * b0 + (low >> 32);
-    const std::uint64_t middle2 = a0 * b1 + (middle1 & mask);
-    const std::uint64_t high = a1 * b1 + (middle1 >> 32) + (middle2 >> 32);
-    return Int128(high, (middle2 << 32) | (low & mask));
-  }
-
   std::uint64_t hi_;
   std::uint64_t lo_;
 };
 
-// An Int128 as the type a walk keeps its values in: itself, or its value
-// as a long long where the walk's values are known to fit one.
-template <typename Int>
-Int narrowed(Int128 v);
-template <>
-inline Int128 narrowed<Int128>(Int128 v) {
-  return v;
+RENDERER_OUT_OF_LINE inline Int128 operator+(Int128 a, Int128 b) {
+  const std::uint64_t lo = a.lo_ + b.lo_;
+  return Int128(a.hi_ + b.hi_ + (lo < a.lo_ ? 1 : 0), lo);
 }
-template <>
-inline long long narrowed<long long>(Int128 v) {
-  return v.low();
+
+RENDERER_OUT_OF_LINE inline Int128 operator-(Int128 a, Int128 b) {
+  return Int128(a.hi_ - b.hi_ - (a.lo_ < b.lo_ ? 1 : 0), a.lo_ - b.lo_);
 }
+
+// The low 128 bits of the product: the full product of the low halves,
+// from their 32-bit halves, and the cross terms in the high half.
+RENDERER_OUT_OF_LINE inline Int128 operator*(Int128 a, Int128 b) {
+  const std::uint64_t mask = 0xFFFFFFFFu;
+  const std::uint64_t a0 = a.lo_ & mask;
+  const std::uint64_t a1 = a.lo_ >> 32;
+  const std::uint64_t b0 = b.lo_ & mask;
+  const std::uint64_t b1 = b.lo_ >> 32;
+  const std::uint64_t low = a0 * b0;
+  const std::uint64_t middle1 = a1 * b0 + (low >> 32);
+  const std::uint64_t middle2 = a0 * b1 + (middle1 & mask);
+  const std::uint64_t high = a1 * b1 + (middle1 >> 32) + (middle2 >> 32);
+  return Int128(high + a.hi_ * b.lo_ + a.lo_ * b.hi_, (middle2 << 32) | (low & mask));
+}
+
+RENDERER_OUT_OF_LINE inline bool operator<(Int128 a, Int128 b) {
+  // The high halves compare as signed numbers: flipping the sign bit turns
+  // that into an unsigned comparison.
+  const std::uint64_t sign = std::uint64_t{1} << 63;
+  if (a.hi_ != b.hi_) return (a.hi_ ^ sign) < (b.hi_ ^ sign);
+  return a.lo_ < b.lo_;
+}
+
+inline bool operator>(Int128 a, Int128 b) { return b < a; }
+inline bool operator<=(Int128 a, Int128 b) { return !(b < a); }
+inline bool operator>=(Int128 a, Int128 b) { return !(a < b); }
+inline bool operator!=(Int128 a, Int128 b) { return !(a == b); }
 
 }  // namespace
 }  // namespace renderer_internal

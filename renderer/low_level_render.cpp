@@ -127,6 +127,35 @@ void LowLevelRenderer::set_pixel(int x, int y, bool color) {
 
 // ---- Lines and rectangles ----------------------------------------------
 
+namespace {
+
+// The line walk from the pixel with bit index `bit` on for `steps` more
+// steps, with the error term err, dx = |x1 - x0| and dy = |y1 - y0|. Both
+// tests read the same e2, so a step can move diagonally; the ties
+// (e2 == -dy, e2 == dx) step, which makes the pixel set direction-dependent.
+// The bit index follows the steps instead of being computed per pixel.
+template <typename Int>
+void walk_line(Canvas& canvas, std::size_t bit, Int err, Int dx, Int dy, int sx, int sy,
+               std::uint32_t steps, bool color) {
+  const std::size_t next_x = static_cast<std::size_t>(static_cast<long long>(sx));
+  const std::size_t next_y = sy > 0 ? canvas.row_stride() : std::size_t{0} - canvas.row_stride();
+  for (std::uint32_t n = steps;; --n) {
+    canvas.write_bit(bit, color);
+    if (n == 0) break;
+    const Int e2 = 2 * err;
+    if (e2 >= -dy) {
+      err -= dy;
+      bit += next_x;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      bit += next_y;
+    }
+  }
+}
+
+}  // namespace
+
 void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
   // Every pixel of a line lies in the box of its two ends: a line that
@@ -186,32 +215,24 @@ void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
     first = static_cast<std::uint64_t>(from);
     last = static_cast<std::uint64_t>(to);
   }
+  // From the first end the walk starts with the error term dx - dy.
   const renderer_internal::LinePosition at =
-      renderer_internal::line_position(first, major, minor, x_major);
+      first == 0 ? renderer_internal::LinePosition{0, static_cast<long long>(dx) -
+                                                          static_cast<long long>(dy)}
+                 : renderer_internal::line_position(first, major, minor, x_major);
   const long long steps_x = static_cast<long long>(x_major ? first : at.minor_steps);
   const long long steps_y = static_cast<long long>(x_major ? at.minor_steps : first);
-  // Both tests read the same e2, so a step can move diagonally; the ties
-  // (e2 == -dy, e2 == dx) step, which makes the pixel set direction-dependent.
-  // The bit index follows the steps instead of being computed per pixel.
-  const long long step_dx = static_cast<long long>(dx);
-  const long long step_dy = -static_cast<long long>(dy);
-  long long err = at.err;
-  std::size_t i =
+  const std::size_t start =
       canvas.bit_index(static_cast<int>(x0 + sx * steps_x), static_cast<int>(y0 + sy * steps_y));
-  const std::size_t next_x = static_cast<std::size_t>(static_cast<long long>(sx));
-  const std::size_t next_y = sy > 0 ? canvas.row_stride() : std::size_t{0} - canvas.row_stride();
-  for (std::uint64_t n = last - first;; --n) {
-    canvas.write_bit(i, color);
-    if (n == 0) break;
-    const long long e2 = 2 * err;
-    if (e2 >= step_dy) {
-      err += step_dy;
-      i += next_x;
-    }
-    if (e2 <= step_dx) {
-      err += step_dx;
-      i += next_y;
-    }
+  // The error term stays within -dy .. dx, twice it within 32 bits for
+  // lines shorter than 2^30.
+  if (major < (std::uint64_t{1} << 30)) {
+    walk_line<int>(canvas, start, static_cast<int>(at.err), static_cast<int>(dx),
+                   static_cast<int>(dy), sx, sy, static_cast<std::uint32_t>(last - first), color);
+  } else {
+    walk_line<long long>(canvas, start, at.err, static_cast<long long>(dx),
+                         static_cast<long long>(dy), sx, sy,
+                         static_cast<std::uint32_t>(last - first), color);
   }
 }
 
@@ -247,9 +268,7 @@ void corner_arc(Canvas& canvas, long long cx, long long cy, long long r, int qua
   const int sx = kSigns[quadrant][0];
   const int sy = kSigns[quadrant][1];
   const renderer_internal::Mirror mirrors[2] = {{false, sx, sy}, {true, sx, sy}};
-  renderer_internal::walk_octants(
-      canvas, cx, cy, r, mirrors, 2,
-      [&](long long, long long, std::size_t bit) { canvas.write_bit(bit, color); });
+  renderer_internal::walk_octants(canvas, cx, cy, r, mirrors, 2, nullptr, color);
 }
 
 }  // namespace
@@ -328,7 +347,8 @@ void LowLevelRenderer::draw_filled_triangle(int x0, int y0, int x1, int y1, int 
     const std::uint64_t rise = static_cast<std::uint64_t>(static_cast<long long>(y1) - y0);
     const long long run = static_cast<long long>(x2) - x0;
     const std::uint64_t fall = static_cast<std::uint64_t>(static_cast<long long>(y2) - y0);
-    const std::uint64_t part = rise * static_cast<std::uint64_t>(abs_ll(run)) / fall;
+    const std::uint64_t part =
+        renderer_internal::small_quotient(rise * static_cast<std::uint64_t>(abs_ll(run)), fall);
     const long long shift = run < 0 ? -static_cast<long long>(part) : static_cast<long long>(part);
     const int x3 = static_cast<int>(x0 + shift);
     fill_bottom_flat_triangle(x0, y0, x1, y1, x3, y1, color);
@@ -378,9 +398,7 @@ void LowLevelRenderer::draw_string(int x, int y, const char* text, std::size_t l
   if (font == nullptr) return;
   Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
   const long long advance = static_cast<long long>(font->get_bytes_per_char()) + spacing;
-  renderer_internal::draw_text(
-      canvas, *font, x, y, text, [length](std::size_t i) { return i < length; }, 1, advance,
-      text_color);
+  renderer_internal::draw_text(canvas, *font, x, y, text, length, false, 1, advance, text_color);
 }
 
 void LowLevelRenderer::draw_string(int x, int y, const char* text, int spacing) {
@@ -418,9 +436,8 @@ void LowLevelRenderer::draw_filled_polygon(std::initializer_list<Point> points, 
 
 void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
   Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
-  renderer_internal::walk_octants(
-      canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8,
-      [&](long long, long long, std::size_t bit) { canvas.write_bit(bit, color); });
+  renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8, nullptr,
+                                  color);
 }
 
 void LowLevelRenderer::draw_filled_circle(int cx, int cy, int r, bool color) {
@@ -466,19 +483,6 @@ void LowLevelRenderer::draw_filled_circle(int cx, int cy, int r, bool color) {
   }
 }
 
-namespace {
-
-template <typename Int>
-void draw_ellipse_regions(Canvas& canvas, long long cx, long long cy, long long rx, long long ry,
-                          bool whole, bool color) {
-  // The flat region walks x from 0 and y from ry, the steep one y from 0
-  // and x from rx.
-  renderer_internal::draw_ellipse_region<Int>(canvas, cx, cy, ry, rx, false, whole, color);
-  renderer_internal::draw_ellipse_region<Int>(canvas, cx, cy, rx, ry, true, whole, color);
-}
-
-}  // namespace
-
 void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) {
   Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
   // Both radii zero would never leave the flat region (its test holds for
@@ -492,14 +496,10 @@ void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) 
   const long long half_h = abs_ll(ry);
   if (!canvas.meets(cx - half_w, cy - half_h, cx + half_w, cy + half_h)) return;
   const bool whole = canvas.holds(cx - half_w, cy - half_h, cx + half_w, cy + half_h);
-  // The decision values grow with the cube of the radii: 64 bits hold them
-  // for every ellipse up to a few hundred thousand pixels across, and
-  // larger ones are walked in 128 bits.
-  if (renderer_internal::ellipse_fits_64(rx, ry)) {
-    draw_ellipse_regions<long long>(canvas, cx, cy, rx, ry, whole, color);
-  } else {
-    draw_ellipse_regions<Int128>(canvas, cx, cy, rx, ry, whole, color);
-  }
+  // The flat region walks x from 0 and y from ry, the steep one y from 0
+  // and x from rx.
+  renderer_internal::draw_ellipse_region(canvas, cx, cy, ry, rx, false, whole, color);
+  renderer_internal::draw_ellipse_region(canvas, cx, cy, rx, ry, true, whole, color);
 }
 
 void LowLevelRenderer::draw_filled_ellipse(int cx, int cy, int rx, int ry, bool color) {
@@ -523,53 +523,44 @@ void LowLevelRenderer::draw_filled_ellipse(int cx, int cy, int rx, int ry, bool 
     last = max_ll(last, above_last);
   }
   if (first > last) return;
-  // The products c^2 ry^2 + y^2 rx^2 stay below 2 (rx ry)^2.
-  if (abs_ll(rx) * ry < (1LL << 31)) {
-    renderer_internal::fill_ellipse_rows<long long>(canvas, cx, cy, rx, ry, first, last, color);
-  } else {
-    renderer_internal::fill_ellipse_rows<Int128>(canvas, cx, cy, rx, ry, first, last, color);
-  }
+  renderer_internal::fill_ellipse_rows(canvas, cx, cy, rx, ry, first, last, color);
 }
 
 void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_angle, bool color) {
   const double pi = 3.141592653589793;
-  const double full_turn = 6.283185307179586;
   int a0 = start_angle % 360;
   int a1 = end_angle % 360;
   if (a0 < 0) a0 += 360;
   if (a1 < 0) a1 += 360;
 
-  // An arc that runs through 0 degrees is two pieces: a0 to 360 and 0 to a1.
-  double lo[2];
-  double hi[2];
-  int pieces = 0;
-  if (a0 > a1) {
-    lo[0] = (a0 * pi) / 180;
-    hi[0] = (360 * pi) / 180;
-    lo[1] = 0.0;
-    hi[1] = (a1 * pi) / 180;
-    pieces = 2;
-  } else {
-    lo[0] = (a0 * pi) / 180;
-    hi[0] = (a1 * pi) / 180;
-    pieces = 1;
-  }
-
+  // The angle bounds of the pieces: an arc that runs through 0 degrees is
+  // two, a0 to 360 and 0 to a1.
+  struct Pieces {
+    double lo[2];
+    double hi[2];
+    int count;
+  };
+  const Pieces arc = a0 > a1
+                         ? Pieces{{(a0 * pi) / 180, 0.0}, {(360 * pi) / 180, (a1 * pi) / 180}, 2}
+                         : Pieces{{(a0 * pi) / 180, 0.0}, {(a1 * pi) / 180, 0.0}, 1};
   // Each candidate pixel of the circle in the window is kept when its
   // angle lies in a piece.
+  const renderer_internal::OctantTest within = {
+      [](long long ox, long long oy, const void* context) {
+        const Pieces& p = *static_cast<const Pieces*>(context);
+        // The offsets lie within the radius, so they convert through int.
+        double angle = std::atan2(static_cast<double>(static_cast<int>(oy)),
+                                  static_cast<double>(static_cast<int>(ox)));
+        if (angle < 0) angle += 6.283185307179586;
+        for (int k = 0; k < p.count; ++k) {
+          if (p.lo[k] <= angle && angle <= p.hi[k]) return true;
+        }
+        return false;
+      },
+      &arc};
   Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
-  renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8,
-                                  [&](long long ox, long long oy, std::size_t bit) {
-                                    double angle = std::atan2(static_cast<double>(oy),
-                                                              static_cast<double>(ox));
-                                    if (angle < 0) angle += full_turn;
-                                    for (int p = 0; p < pieces; ++p) {
-                                      if (lo[p] <= angle && angle <= hi[p]) {
-                                        canvas.write_bit(bit, color);
-                                        return;
-                                      }
-                                    }
-                                  });
+  renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8, &within,
+                                  color);
 }
 
 // ---- Bitmaps and text --------------------------------------------------
@@ -617,9 +608,8 @@ void LowLevelRenderer::draw_string(int x, int y, const std::string& text, int sp
 void LowLevelRenderer::draw_char_scaled(int x, int y, char ch, int scale) {
   if (font == nullptr) return;
   Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
-  renderer_internal::draw_text(
-      canvas, *font, x, y, &ch, [](std::size_t i) { return i == 0; }, scale < 1 ? 1 : scale, 0,
-      text_color);
+  renderer_internal::draw_text(canvas, *font, x, y, &ch, 1, false, scale < 1 ? 1 : scale, 0,
+                               text_color);
 }
 
 void LowLevelRenderer::draw_string_scaled(int x, int y, const char* text, int scale, int spacing) {
@@ -627,9 +617,7 @@ void LowLevelRenderer::draw_string_scaled(int x, int y, const char* text, int sc
   Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
   const long long s = scale < 1 ? 1 : scale;
   const long long advance = (static_cast<long long>(font->get_bytes_per_char()) + spacing) * s;
-  renderer_internal::draw_text(
-      canvas, *font, x, y, text, [text](std::size_t i) { return text[i] != '\0'; }, s, advance,
-      text_color);
+  renderer_internal::draw_text(canvas, *font, x, y, text, SIZE_MAX, true, s, advance, text_color);
 }
 
 // ---- Measuring and reading back ----------------------------------------

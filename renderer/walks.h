@@ -36,8 +36,8 @@ struct LinePosition {
 inline LinePosition line_position(std::uint64_t k, std::uint64_t major, std::uint64_t minor,
                                   bool x_major) {
   const std::uint64_t n = minor * k;  // < 2^64: both factors are below 2^32
-  const std::uint64_t q = n / major;
-  const std::uint64_t r = n % major;
+  const std::uint64_t q = small_quotient(n, major);
+  const std::uint64_t r = n - q * major;
   const std::uint64_t up = 2 * r >= major ? 1 : 0;
   // err = dx * (1 + y steps) - |dy| * (1 + x steps), which comes to
   // major * (1 + up) - minor - r, negated when y is the major axis.
@@ -48,27 +48,28 @@ inline LinePosition line_position(std::uint64_t k, std::uint64_t major, std::uin
 
 // The first k at which the walk has taken at least j minor steps
 // (1 <= j <= minor): the smallest k with 2 * minor * k + major >=
-// 2 * major * j.
+// 2 * major * j, that is q + ceil((2r - major) / (2 minor)) for
+// major * j = q * minor + r.
 inline std::uint64_t first_step_with_minor(std::uint64_t j, std::uint64_t major,
                                            std::uint64_t minor) {
   const std::uint64_t n = major * j;
-  const std::uint64_t q = n / minor;
-  const long long t = 2 * static_cast<long long>(n % minor) - static_cast<long long>(major);
-  const long long den = 2 * static_cast<long long>(minor);
-  const long long up = t >= 0 ? (t + den - 1) / den : -(-t / den);
-  return q + static_cast<std::uint64_t>(up);
+  const std::uint64_t q = small_quotient(n, minor);
+  const std::uint64_t r = n - q * minor;
+  if (2 * r >= major) return 2 * r > major ? q + 1 : q;
+  return q - small_quotient((major - 2 * r) / 2, minor);
 }
 
 // ---- The octant walk of the circle ---------------------------------------
 
 // One step of the midpoint walk shared by the circle, its arcs and the
 // corner arcs: x from r down, y from 0 up, while x >= y. The error term is
-// always x^2 + y^2 + 2y - r^2; it is kept in 64 bits, which hold it for
-// every int radius.
+// always x^2 + y^2 + 2y - r^2. Int is long long, which holds it for every
+// int radius, or int where the radius is at most 46340.
+template <typename Int>
 struct OctantStep {
-  long long x;
-  long long y;
-  long long err;
+  Int x;
+  Int y;
+  Int err;
 
   void advance() {
     if (err <= 0) {
@@ -92,11 +93,11 @@ class OctantWalk {
  public:
   explicit OctantWalk(long long r) : r_(r), rr_(r * r), last_formula_y_(-1) {}
 
-  OctantStep start() const { return {r_, 0, 0}; }
+  OctantStep<long long> start() const { return {r_, 0, 0}; }
 
   // The walk's first step with y >= y_min and x <= x_max, into `step`;
   // false when no step has both.
-  bool enter(long long y_min, long long x_max, OctantStep& step) {
+  bool enter(long long y_min, long long x_max, OctantStep<long long>& step) {
     if (x_max < 0) return false;
     if (y_min <= 0 && x_max >= r_) {
       step = start();
@@ -137,7 +138,7 @@ class OctantWalk {
     return last_formula_y_;
   }
 
-  OctantStep at(long long y) const {
+  OctantStep<long long> at(long long y) const {
     const long long x =
         static_cast<long long>(floor_sqrt(static_cast<std::uint64_t>(rr_ - y * y - 2 * y)));
     return {x, y, x * x + y * y + 2 * y - rr_};
@@ -157,13 +158,18 @@ class OctantWalk {
 // is b = rx, a = ry with (u, v) = (y, x). Each step plots (u, v) mirrored
 // four ways, then
 //   if e >= 0: e += 4Q(1 - v), v -= 1;   e += P(4u + 6), u += 1,
-// from e = 2P + Q(1 - 2b). Int is long long where the radii are small
-// enough for the products, Int128 otherwise.
+// from e = 2P + Q(1 - 2b). The step keeps the products it needs as running
+// sums, so that it only adds. The values grow with the cube of the radii:
+// Int is long long where they fit it, Int128 for the largest ellipses.
 template <typename Int>
 struct EllipseStep {
   long long u;
   long long v;
   Int e;
+  Int pu;  // P u
+  Int qv;  // Q v
+  Int du;  // P (4u + 6), what e gains with every step
+  Int dv;  // 4Q (1 - v), what e gains with a step down
 };
 
 template <typename Int>
@@ -171,18 +177,28 @@ class EllipseRegion {
  public:
   EllipseRegion(long long b, long long a) : b_(b), p_(Int(b) * Int(b)), q_(Int(a) * Int(a)) {}
 
-  EllipseStep<Int> start() const { return {0, b_, Int(2) * p_ + q_ * Int(1 - 2 * b_)}; }
-  const Int& p() const { return p_; }
-  const Int& q() const { return q_; }
-  bool goes_on(const EllipseStep<Int>& s) const { return p_ * Int(s.u) <= q_ * Int(s.v); }
+  EllipseStep<Int> start() const { return at(0, b_, Int(2) * p_ + q_ * Int(1 - 2 * b_)); }
+  // The step at (u, v) with decision value e.
+  EllipseStep<Int> at(long long u, long long v, Int e) const {
+    return {u, v, e, p_ * Int(u), q_ * Int(v), p_ * Int(4 * u + 6), Int(4) * q_ * Int(1 - v)};
+  }
+  bool goes_on(const EllipseStep<Int>& s) const { return s.pu <= s.qv; }
   void advance(EllipseStep<Int>& s) const {
     if (s.e >= Int(0)) {
-      s.e = s.e + Int(4) * q_ * Int(1 - s.v);
+      s.e = s.e + s.dv;
       s.v -= 1;
+      s.qv = s.qv - q_;
+      s.dv = s.dv + Int(4) * q_;
     }
-    s.e = s.e + p_ * Int(4 * s.u + 6);
+    s.e = s.e + s.du;
     s.u += 1;
+    s.pu = s.pu + p_;
+    s.du = s.du + Int(4) * p_;
   }
+
+  long long b() const { return b_; }
+  const Int& p() const { return p_; }
+  const Int& q() const { return q_; }
 
  private:
   long long b_;
@@ -190,7 +206,7 @@ class EllipseRegion {
   Int q_;
 };
 
-// The closed form of a region with b >= 1 and a != 0, worked in Int128.
+// The closed form of a region with b >= 1 and a != 0.
 //
 // The decision value at (u, v) is e(u, v) = 2P(u + 1)^2 + Q(2v^2 - 2v + 1)
 // - 2PQ, whatever the path there. Let M(u) be the largest v with
@@ -203,14 +219,14 @@ class EllipseRegion {
 // some step and fails from there on, which a binary search finds. Beyond
 // that step, where the walk may lag behind M near the end of the region,
 // the few remaining steps are walked.
-template <typename Int>
 class EllipseEntry {
  public:
-  EllipseEntry(long long b, long long a) : exact_(b, a), b_(b), a_(abs_ll(a)), first_low_(-1) {}
+  EllipseEntry(const EllipseRegion<Int128>& region, long long a)
+      : region_(region), b_(region.b()), a_(abs_ll(a)), first_low_(-1) {}
 
   // The region's first step with u >= u_min and v <= v_max, into `step`;
   // false when the region ends before it has one.
-  bool enter(long long u_min, long long v_max, EllipseStep<Int>& step) {
+  bool enter(long long u_min, long long v_max, EllipseStep<Int128>& step) {
     if (v_max < 1) return false;   // every step has v >= 1
     if (u_min > a_) return false;  // no step gets that far
     long long u = u_min > 0 ? u_min : 0;
@@ -230,21 +246,21 @@ class EllipseEntry {
       from = first_where(0, last, [&](long long n) { return !bound_holds(n); });
     }
     const long long v = formula_v(from);
-    EllipseStep<Int128> s{from, v, decision(from, v)};
-    if (!exact_.goes_on(s)) return false;
-    while (s.u < u_min || s.v > v_max) {
-      exact_.advance(s);
-      if (!exact_.goes_on(s)) return false;
+    step = region_.at(from, v, decision(from, v));
+    if (!region_.goes_on(step)) return false;
+    while (step.u < u_min || step.v > v_max) {
+      region_.advance(step);
+      if (!region_.goes_on(step)) return false;
     }
-    step = {s.u, s.v, narrowed<Int>(s.e)};
     return true;
   }
 
  private:
   Int128 decision(long long u, long long v) const {
-    return Int128(2) * exact_.p() * Int128(u + 1) * Int128(u + 1) +
-           exact_.q() * (Int128(2) * Int128(v) * Int128(v) - Int128(2 * v - 1)) -
-           Int128(2) * exact_.p() * exact_.q();
+    const Int128 p = region_.p();
+    const Int128 q = region_.q();
+    return Int128(2) * p * (Int128(u + 1) * Int128(u + 1) - q) +
+           q * (Int128(2) * Int128(v) * Int128(v) - Int128(2 * v - 1));
   }
 
   // M(u - 1): where the closed form puts v at step u.
@@ -267,13 +283,13 @@ class EllipseEntry {
   // whether M(u - 1) >= 1 + t for t = ceil(P(2u + 1) / 2Q), found without
   // M itself.
   bool bound_holds(long long u) const {
-    const Int128 n = exact_.p() * Int128(2 * u + 1);
-    const Int128 d = Int128(2) * exact_.q();
+    const Int128 n = region_.p() * Int128(2 * u + 1);
+    const Int128 d = Int128(2) * region_.q();
     const long long t = first_where(0, b_, [&](long long k) { return d * Int128(k) >= n; });
     return t < b_ && decision(u - 1, t + 1) < Int128(0);
   }
 
-  EllipseRegion<Int128> exact_;
+  const EllipseRegion<Int128>& region_;
   long long b_;
   long long a_;
   long long first_low_;  // found on first use
