@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tools/output_files.h"
+#include "tools/text_font.h"
 
 namespace {
 
@@ -396,6 +397,8 @@ class Packer {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Bitmap fonts of any size have text art of their own (tools/text_font.h).
+  if (text_font_pack_wanted(args)) return text_font_pack_main(args);
   std::string wanted_name;
   if (args.size() >= 2 && args[0] == "--name") {
     wanted_name = args[1];
