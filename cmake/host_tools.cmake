@@ -11,7 +11,7 @@
 # font_pack packs the built-in fonts and must be found; the others are
 # imported where they are, for projects that run them (panel_add_font and
 # panel_add_bitmap of cmake/OneBitPanelTools.cmake, firmware/).
-set(PANEL_HOST_TOOLS font_pack pbm_pack font_import image_pack)
+set(PANEL_HOST_TOOLS font_pack pbm_pack font_import text_font_import image_pack)
 
 # Makes `target` wait for the host tools when a cross build makes them
 # itself: rules that run a tool then find it built.

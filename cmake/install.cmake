@@ -35,8 +35,16 @@ function(panel_install_export_set set_name)
   endif()
 endfunction()
 
+# The ready-made bitmap fonts join the renderer where the build made them;
+# their headers are generated, so they are installed from the build folder.
+set(panel_renderer_targets panel_renderer panel_fonts)
+if(TARGET panel_text_fonts)
+  list(APPEND panel_renderer_targets panel_text_fonts)
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/text_fonts/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/text_fonts
+          FILES_MATCHING PATTERN "*.h")
+endif()
 panel_install_export_set(""
-  TARGETS panel_renderer panel_fonts
+  TARGETS ${panel_renderer_targets}
   HEADERS renderer/low_level_render.h renderer/bitmap_font.h fonts/font_data.h fonts/builtin_fonts.h)
 
 # A cross build's tools are the build machine's, imported: they are not its
@@ -44,7 +52,7 @@ panel_install_export_set(""
 if(NOT CMAKE_CROSSCOMPILING)
   # font_import and image_pack for people converting by hand; image_pack only
   # where stb was found.
-  set(panel_host_tools font_pack font_import)
+  set(panel_host_tools font_pack font_import text_font_import)
   if(TARGET image_pack)
     list(APPEND panel_host_tools image_pack)
   endif()

@@ -50,12 +50,15 @@ struct BitmapFontRange {
   std::uint16_t first_glyph;
 };
 
-// The pen moves `adjust` pixels more between glyph `left` and glyph `right`
-// (glyph indices). A font's pairs are sorted by left, then right.
+// The pen moves `adjust` pixels more between glyph left_low | left_high << 8
+// and glyph right_low | right_high << 8 (glyph indices): five bytes a pair.
+// A font's pairs are sorted by left, then right.
 struct BitmapKerning {
-  std::uint16_t left;
-  std::uint16_t right;
-  std::int8_t adjust;
+  unsigned char left_low;
+  unsigned char left_high;
+  unsigned char right_low;
+  unsigned char right_high;
+  signed char adjust;
 };
 
 // A read-only view of constant font data; it borrows its arrays and copies
@@ -124,17 +127,20 @@ class BitmapFont {
 
   // The kerning between glyphs `left` and `right`, 0 for a pair without.
   int get_kerning(int left, int right) const {
+    const long key = static_cast<long>(left) << 16 | right;
     int low = 0;
     int high = kerning_count_ - 1;
     while (low <= high) {
       const int mid = low + (high - low) / 2;
       const BitmapKerning& k = kerning_[mid];
-      if (k.left < left || (k.left == left && k.right < right)) {
+      const long at = static_cast<long>(k.left_low | k.left_high << 8) << 16 |
+                      (k.right_low | k.right_high << 8);
+      if (at < key) {
         low = mid + 1;
-      } else if (k.left == left && k.right == right) {
-        return k.adjust;
-      } else {
+      } else if (at > key) {
         high = mid - 1;
+      } else {
+        return k.adjust;
       }
     }
     return 0;

@@ -570,8 +570,11 @@ bool pack_text_font(const TextFont& input, bool compress, const std::string& sou
   if (!font.kerning.empty()) {
     src << "const BitmapKerning kerning[" << font.kerning.size() << "] = {\n";
     for (const TextKerning& k : font.kerning) {
-      src << "    {" << index_of(k.left) << ", " << index_of(k.right) << ", " << k.adjust
-          << "},  // " << code_point_name(k.left) << " " << code_point_name(k.right) << "\n";
+      const std::size_t l = index_of(k.left);
+      const std::size_t r = index_of(k.right);
+      src << "    {" << (l & 0xFF) << ", " << (l >> 8) << ", " << (r & 0xFF) << ", " << (r >> 8)
+          << ", " << k.adjust << "},  // " << code_point_name(k.left) << " "
+          << code_point_name(k.right) << "\n";
     }
     src << "};\n\n";
   }
@@ -599,7 +602,7 @@ bool pack_text_font(const TextFont& input, bool compress, const std::string& sou
   packed.metric_bytes = 7 * font.glyphs.size();
   packed.bitmap_bytes = bitmaps.size();
   packed.range_bytes = sizeof(std::uint32_t) * 3 * ranges.size();
-  packed.kerning_bytes = 6 * font.kerning.size();
+  packed.kerning_bytes = 5 * font.kerning.size();
   return true;
 }
 
