@@ -314,8 +314,7 @@ class LowLevelRenderer {
   // than a line is broken after the last glyph that fits, and a line holds
   // at least one glyph. Each line is aligned by its advance width; the
   // first line's baseline is y + ascent, each next one a line height lower,
-  // and only lines whose rows from baseline - ascent to baseline + descent
-  // - 1 lie inside the box are drawn. With style.ellipsis, text left over
+  // and the box holds h / line height lines. With style.ellipsis, text left over
   // ends the last line in an ellipsis, for which that line gives up as many
   // glyphs as it needs. Ink that a glyph puts outside the box is not cut by
   // the box, only by the clipping rectangle.

@@ -395,18 +395,18 @@ std::size_t LowLevelRenderer::draw_text_box(int x, int y, int w, int h, const ch
   const char* ellipsis = has_ellipsis_glyph ? "\xE2\x80\xA6" : "...";
   const long long ellipsis_width = text_width(ellipsis, text_font);
   const long long ascent = text_font.get_ascent();
-  const long long descent = text_font.get_descent();
   const long long step = text_font.get_line_height() > 0 ? text_font.get_line_height() : 1;
   const long long box_bottom = static_cast<long long>(y) + h;
 
   std::size_t pos = 0;
   long long baseline = static_cast<long long>(y) + ascent;
-  while (pos < length && baseline + descent <= box_bottom && fits_int(baseline)) {
+  long long line_bottom = static_cast<long long>(y) + step;  // exclusive
+  while (pos < length && line_bottom <= box_bottom && fits_int(baseline)) {
     const BoxLine line = fit_line(text_font, text + pos, length - pos, w);
     std::size_t end = line.end;
     long long line_width = line.width;
     std::size_t next = pos + line.next;
-    const bool last_line = baseline + step + descent > box_bottom;
+    const bool last_line = line_bottom + step > box_bottom;
     const bool ellipsize = style.ellipsis && last_line && next < length;
     if (ellipsize) {
       end = fit_before_ellipsis(text_font, text + pos, line.end, w, ellipsis_width);
@@ -427,6 +427,7 @@ std::size_t LowLevelRenderer::draw_text_box(int x, int y, int w, int h, const ch
     pos = next;
     if (ellipsize) return pos;
     baseline += step;
+    line_bottom += step;
   }
   return pos;
 }
