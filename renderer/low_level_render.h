@@ -281,9 +281,9 @@ class LowLevelRenderer {
   //
   // A code point the font lacks and each ill-formed UTF-8 sequence (see
   // renderer/utf8.h) draw one replacement glyph: the font's U+FFFD when it
-  // has one, else the outline of a box as tall as ascent + descent, standing
-  // on the baseline, half as wide (at least 3 columns), with a blank column
-  // on either side. Nothing is skipped and nothing wraps: a line feed is a
+  // has one, else the outline of a box over the rows baseline_y - ascent to
+  // baseline_y + descent - 1, half as wide as tall (at least 3 columns),
+  // with a blank column on either side. Nothing is skipped and nothing wraps: a line feed is a
   // code point like any other. A null text draws nothing.
   //
   // Returns the pen's x after the text.
