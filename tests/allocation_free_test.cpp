@@ -199,7 +199,12 @@ const PublicCall kTextCalls[] = {
     {"DrawTextPointerAndLength",
      [](LowLevelRenderer& r) { r.draw_text(0, 9, "A\0\xFF\xE2\x82", 5, tiny_runs); }},
     {"DrawTextOpaque",
-     [](LowLevelRenderer& r) { r.draw_text_opaque(2, 9, "\xE2\x96\x88" "A", tiny_runs); }},
+     [](LowLevelRenderer& r) {
+       r.draw_text_opaque(2, 9,
+                          "\xE2\x96\x88"
+                          "A",
+                          tiny_runs);
+     }},
     {"DrawTextOpaquePointerAndLength",
      [](LowLevelRenderer& r) { r.draw_text_opaque(2, 9, "AT", 2, tiny); }},
     {"TextWidth", [](LowLevelRenderer& r) { EXPECT_EQ(r.text_width("ATo", tiny), 11); }},

@@ -84,7 +84,8 @@ void draw_weather(LowLevelRenderer& panel, int tick, const std::string& command,
   // The temperature in 48-pixel bold digits, the degree sign and the unit
   // in the same font (UTF-8 text: "\xC2\xB0" is the degree sign).
   char degrees[16];
-  std::snprintf(degrees, sizeof degrees, "%d\xC2\xB0%s", in_unit(kReadings[hour], f), f ? "F" : "C");
+  std::snprintf(degrees, sizeof degrees, "%d\xC2\xB0%s", in_unit(kReadings[hour], f),
+                f ? "F" : "C");
   panel.draw_text(14, 92, degrees, dejavu_sans_bold_48);
   panel.set_font(&font_BMplain_obj);
   panel.draw_string_scaled(18, 118, "PARTLY CLOUDY", 1, 1);
