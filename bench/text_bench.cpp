@@ -28,9 +28,7 @@ constexpr int kHeight = 64;
 unsigned char frame[kWidth * kHeight / 8];
 
 // 30 code points each; the built-in fonts have no degree sign.
-const char* const kLine =
-    "Harbour Town 21.5 \xC2\xB0"
-    "C, wind 14!";
+const char* const kLine = "Harbour Town 21.5 \u00B0C, wind 14!";
 const char* const kAsciiLine = "Harbour Town 21.5 oC, wind 14!";
 
 struct Line {

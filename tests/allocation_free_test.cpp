@@ -194,17 +194,10 @@ INSTANTIATE_TEST_SUITE_P(EveryPublicCall, NoAllocation, ::testing::ValuesIn(kPub
 // Text in bitmap fonts of any size, plain and stored as runs: drawing,
 // measuring and boxes read the caller's bytes in place.
 const PublicCall kTextCalls[] = {
-    {"DrawText",
-     [](LowLevelRenderer& r) { EXPECT_GT(r.draw_text(0, 9, "To g\xC2\xB0", tiny), 0); }},
+    {"DrawText", [](LowLevelRenderer& r) { EXPECT_GT(r.draw_text(0, 9, "To g\u00B0", tiny), 0); }},
     {"DrawTextPointerAndLength",
      [](LowLevelRenderer& r) { r.draw_text(0, 9, "A\0\xFF\xE2\x82", 5, tiny_runs); }},
-    {"DrawTextOpaque",
-     [](LowLevelRenderer& r) {
-       r.draw_text_opaque(2, 9,
-                          "\xE2\x96\x88"
-                          "A",
-                          tiny_runs);
-     }},
+    {"DrawTextOpaque", [](LowLevelRenderer& r) { r.draw_text_opaque(2, 9, "\u2588A", tiny_runs); }},
     {"DrawTextOpaquePointerAndLength",
      [](LowLevelRenderer& r) { r.draw_text_opaque(2, 9, "AT", 2, tiny); }},
     {"TextWidth", [](LowLevelRenderer& r) { EXPECT_EQ(r.text_width("ATo", tiny), 11); }},

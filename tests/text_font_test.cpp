@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "............\n"
                                "............\n"
                                "............\n"},
-                      DrawCase{"TwoByteCodePoint", 0, "A\xC2\xB0",
+                      DrawCase{"TwoByteCodePoint", 0, "A\u00B0",
                                "............\n"
                                ".#..##......\n"
                                "#.#.##......\n"
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "............\n"
                                "............\n"
                                "............\n"},
-                      DrawCase{"RunsAcrossRows", 2, "\xE2\x96\x88",
+                      DrawCase{"RunsAcrossRows", 2, "\u2588",
                                "............\n"
                                "..######....\n"
                                "..######....\n"
@@ -154,9 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                                ".#.#........\n"
                                ".###........\n"
                                "............\n"},
-                      DrawCase{"SequenceCutShortIsOneBox", 0,
-                               "\xC3"
-                               "A",
+                      DrawCase{"SequenceCutShortIsOneBox", 0, "\xC3A",
                                "............\n"
                                ".###..#.....\n"
                                ".#.#.#.#....\n"
@@ -229,7 +227,7 @@ TEST(DrawText, ClippingRectangleCutsGlyphsAndRuns) {
   for (const BitmapFont* font : {&tiny, &tiny_runs}) {
     TestFrame frame(12, 9);
     frame.renderer.set_clip_rect(1, 2, 7, 3);
-    frame.renderer.draw_text(0, kBaseline, "A\xE2\x96\x88", *font);
+    frame.renderer.draw_text(0, kBaseline, "A\u2588", *font);
     EXPECT_EQ(frame.picture(),
               "............\n"
               "............\n"
@@ -266,7 +264,7 @@ TEST(DrawText, OpaqueKeepsInkThatReachesIntoTheNextCell) {
   // The block is one column wider than its advance: that column lies in the
   // cell of the '.', which is cleared before any ink is drawn.
   TestFrame frame(8, 9, /*filled=*/true);
-  frame.renderer.draw_text_opaque(0, kBaseline, "\xE2\x96\x88.", tiny);
+  frame.renderer.draw_text_opaque(0, kBaseline, "\u2588.", tiny);
   EXPECT_EQ(frame.picture(),
             "########\n"
             "######.#\n"

@@ -56,18 +56,10 @@ TEST(WeatherScene, ShowsTheHoursTemperatureInTheChosenUnit) {
     int tick;
     bool fahrenheit;
     const char* digits;
-  } cases[] = {{1, false,
-                "12\xC2\xB0"
-                "C"},
-               {1, true,
-                "54\xC2\xB0"
-                "F"},
-               {8, false,
-                "24\xC2\xB0"
-                "C"},
-               {8, true,
-                "75\xC2\xB0"
-                "F"}};
+  } cases[] = {{1, false, "12\u00B0C"},
+               {1, true, "54\u00B0F"},
+               {8, false, "24\u00B0C"},
+               {8, true, "75\u00B0F"}};
   for (const auto& c : cases) {
     WeatherState state;
     state.fahrenheit = c.fahrenheit;

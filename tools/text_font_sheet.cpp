@@ -23,9 +23,7 @@ constexpr int kGap = 4;
 
 const char* const kSamples[] = {
     "The quick brown fox jumps over the lazy dog. 0123456789",
-    "21.5 \xC2\xB0"
-    "C  \xE2\x82\xAC"
-    "12.50  \xC2\xB5m  \xC2\xBD  caf\xC3\xA9 na\xC3\xAFve \xC3\x85ngstr\xC3\xB6m",
+    "21.5 \u00B0C  \u20AC12.50  \u00B5m  \u00BD  caf\xC3\xA9 na\xC3\xAFve \xC3\x85ngstr\xC3\xB6m",
 };
 
 struct Rect {

@@ -82,10 +82,9 @@ void draw_weather(LowLevelRenderer& panel, int tick, const std::string& command,
   panel.draw_line(12, 30, kWeatherWidth - 13, 30, true);
 
   // The temperature in 48-pixel bold digits, the degree sign and the unit
-  // in the same font (UTF-8 text: "\xC2\xB0" is the degree sign).
+  // in the same font (UTF-8 text: "\u00B0" is the degree sign).
   char degrees[16];
-  std::snprintf(degrees, sizeof degrees, "%d\xC2\xB0%s", in_unit(kReadings[hour], f),
-                f ? "F" : "C");
+  std::snprintf(degrees, sizeof degrees, "%d\u00B0%s", in_unit(kReadings[hour], f), f ? "F" : "C");
   panel.draw_text(14, 92, degrees, dejavu_sans_bold_48);
   panel.set_font(&font_BMplain_obj);
   panel.draw_string_scaled(18, 118, "PARTLY CLOUDY", 1, 1);

@@ -10,23 +10,14 @@
 int main() {
   static unsigned char frame[400 * 300 / 8];
   LowLevelRenderer panel(frame, 400, 300);
-  const int end = panel.draw_text(20, 100,
-                                  "21.5 \xC2\xB0"
-                                  "C",
-                                  temperature_48);
-  const PanelRect ink = panel.text_bounds(20, 100,
-                                          "21.5 \xC2\xB0"
-                                          "C",
-                                          temperature_48);
+  const int end = panel.draw_text(20, 100, "21.5 \u00B0C", temperature_48);
+  const PanelRect ink = panel.text_bounds(20, 100, "21.5 \u00B0C", temperature_48);
   panel.draw_text(20, 140, "in the living room", dejavu_sans_16);
 
   int inked = 0;
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 400; ++x) inked += panel.get_pixel(x, y) ? 1 : 0;
-  const bool ok = end - 20 == panel.text_width(
-                                  "21.5 \xC2\xB0"
-                                  "C",
-                                  temperature_48) &&
+  const bool ok = end - 20 == panel.text_width("21.5 \u00B0C", temperature_48) &&
                   ink.y >= 100 - temperature_48.get_ascent() &&
                   ink.y + ink.h <= 100 + temperature_48.get_descent() && ink.w > 100 &&
                   inked > 1000 && temperature_48.find_glyph('x') < 0 &&
