@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                                ".#.#........\n"
                                ".###........\n"
                                "............\n"},
-                      DrawCase{"SequenceCutShortIsOneBox", 0, "\xC3A",
+                      DrawCase{"SequenceCutShortIsOneBox", 0, std::string("\xC3") + "A",
                                "............\n"
                                ".###..#.....\n"
                                ".#.#.#.#....\n"
