@@ -15,30 +15,65 @@ PanelRect byte_columns(int left, int right, int top, int bottom, int width) {
   return {aligned_left, top, static_cast<int>(aligned_right - aligned_left), bottom - top};
 }
 
-// The smallest and largest column and row of the pixels seen so far.
-struct Extent {
-  int min_x, max_x, min_y, max_y;
+// Equal runs are skipped in blocks of this many bytes with memcmp, which
+// is far quicker than comparing byte by byte.
+constexpr std::size_t kBlock = 64;
 
-  void add(int x, int y) {
-    if (x < min_x) min_x = x;
-    if (x > max_x) max_x = x;
-    if (y < min_y) min_y = y;
-    if (y > max_y) max_y = y;
-  }
-};
+int first_set_bit(unsigned byte) {  // counted from the most significant
+  int k = 0;
+  while ((byte & (0x80u >> k)) == 0) ++k;
+  return k;
+}
 
-// Moves (col, row) on by `step` pixels along the frame's bit stream.
-void advance(int& col, int& row, int step, int width) {
-  while (step > 0) {
-    const int room = width - col;
-    if (step < room) {
-      col += step;
-      return;
+int last_set_bit(unsigned byte) {
+  int k = 7;
+  while ((byte & (0x80u >> k)) == 0) --k;
+  return k;
+}
+
+// The first pixel index in [from, to) at which the frames differ.
+bool first_difference(const unsigned char* a, const unsigned char* b, std::size_t from,
+                      std::size_t to, std::size_t& found) {
+  if (from >= to) return false;
+  std::size_t byte = from / 8;
+  const std::size_t last_byte = (to - 1) / 8;
+  unsigned diff = static_cast<unsigned>(a[byte] ^ b[byte]) & (0xFFu >> (from % 8));
+  while (diff == 0) {
+    if (byte == last_byte) return false;
+    ++byte;
+    while (last_byte - byte > kBlock && std::memcmp(a + byte, b + byte, kBlock) == 0) {
+      byte += kBlock;
     }
-    step -= room;
-    col = 0;
-    ++row;
+    diff = static_cast<unsigned>(a[byte] ^ b[byte]);
   }
+  // The last byte may differ only in pixels at or past `to`.
+  const std::size_t pixel = byte * 8 + static_cast<std::size_t>(first_set_bit(diff));
+  if (pixel >= to) return false;
+  found = pixel;
+  return true;
+}
+
+// The last pixel index in [from, to) at which the frames differ.
+bool last_difference(const unsigned char* a, const unsigned char* b, std::size_t from,
+                     std::size_t to, std::size_t& found) {
+  if (from >= to) return false;
+  std::size_t byte = (to - 1) / 8;
+  const std::size_t first_byte = from / 8;
+  unsigned diff = static_cast<unsigned>(a[byte] ^ b[byte]) & (0xFFu << (7 - (to - 1) % 8)) & 0xFFu;
+  while (diff == 0) {
+    if (byte == first_byte) return false;
+    --byte;
+    while (byte - first_byte > kBlock &&
+           std::memcmp(a + byte - (kBlock - 1), b + byte - (kBlock - 1), kBlock) == 0) {
+      byte -= kBlock;
+    }
+    diff = static_cast<unsigned>(a[byte] ^ b[byte]);
+  }
+  // The first byte may differ only in pixels before `from`.
+  const std::size_t pixel = byte * 8 + static_cast<std::size_t>(last_set_bit(diff));
+  if (pixel < from) return false;
+  found = pixel;
+  return true;
 }
 
 }  // namespace
@@ -46,43 +81,30 @@ void advance(int& col, int& row, int step, int width) {
 PanelRect changed_rect(const unsigned char* before, const unsigned char* after, int width,
                        int height) {
   if (width <= 0 || height <= 0) return {0, 0, 0, 0};
-  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  const std::size_t bytes = (pixels + 7) / 8;
-  // The last byte's bits past the last pixel belong to no pixel.
-  const unsigned used_in_last = static_cast<unsigned>(pixels % 8);
-  const unsigned last_mask = used_in_last == 0 ? 0xFFu : (0xFFu << (8 - used_in_last)) & 0xFFu;
-
-  Extent extent = {width, -1, height, -1};
-  int col = 0;  // of the first pixel of byte i
-  int row = 0;
-  for (std::size_t i = 0; i < bytes; ++i) {
-    unsigned diff = static_cast<unsigned>(before[i] ^ after[i]);
-    if (i + 1 == bytes) diff &= last_mask;
-    if (diff != 0) {
-      if (col <= width - 8) {
-        // The whole byte lies in one row: its first and last differing bits
-        // are the only candidates for the extent.
-        int first = 0;
-        while ((diff & (0x80u >> first)) == 0) ++first;
-        int last = 7;
-        while ((diff & (0x80u >> last)) == 0) --last;
-        extent.add(col + first, row);
-        extent.add(col + last, row);
-      } else {
-        // The byte runs over the end of its row (or over several rows of a
-        // frame narrower than 8): each differing bit in its own row.
-        int x = col;
-        int y = row;
-        for (int k = 0; k < 8; ++k) {
-          if ((diff & (0x80u >> k)) != 0) extent.add(x, y);
-          advance(x, y, 1, width);
-        }
-      }
+  const std::size_t w = static_cast<std::size_t>(width);
+  // Pixels, not bytes: the spare bits after the last pixel are never looked at.
+  const std::size_t pixels = w * static_cast<std::size_t>(height);
+  std::size_t first = 0;
+  std::size_t last = 0;
+  if (!first_difference(before, after, 0, pixels, first)) return {0, 0, 0, 0};
+  last_difference(before, after, first, pixels, last);
+  const int top = static_cast<int>(first / w);
+  const int bottom = static_cast<int>(last / w);
+  // Each row can only widen the columns found so far: look left of them
+  // and right of them, and stop once they span the frame.
+  int left = width;
+  int right = -1;
+  for (int y = top; y <= bottom && (left > 0 || right < width - 1); ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * w;
+    std::size_t found = 0;
+    if (first_difference(before, after, row, row + static_cast<std::size_t>(left), found)) {
+      left = static_cast<int>(found - row);
     }
-    advance(col, row, 8, width);
+    if (last_difference(before, after, row + static_cast<std::size_t>(right + 1), row + w, found)) {
+      right = static_cast<int>(found - row);
+    }
   }
-  if (extent.max_x < 0) return {0, 0, 0, 0};
-  return byte_columns(extent.min_x, extent.max_x + 1, extent.min_y, extent.max_y + 1, width);
+  return byte_columns(left, right + 1, top, bottom + 1, width);
 }
 
 PanelRect window_rect(PanelRect rect, int width, int height) {

@@ -139,7 +139,7 @@ PanelRect plain_changed_rect(const unsigned char* a, const unsigned char* b, int
 
 TEST(ChangedRect, MatchesThePixelByPixelFormOnRandomFrames) {
   std::mt19937 random(20);
-  for (int width : {1, 2, 5, 7, 8, 9, 13, 16, 17, 23, 24, 31, 33, 63, 400}) {
+  for (int width : {1, 2, 5, 7, 8, 9, 13, 16, 17, 23, 24, 31, 33, 63, 400, 1021}) {
     for (int height : {1, 2, 3, 7, 11}) {
       for (int round = 0; round < 20; ++round) {
         const std::vector<unsigned char> before =
