@@ -10,7 +10,7 @@
 //
 //   const PanelRect r = changed_rect(shown, next, 400, 300);
 //   if (r.w > 0) {
-//     unsigned char bytes[400 * 300 / 8];
+//     static unsigned char bytes[400 * 300 / 8];
 //     copy_window_bytes(next, 400, 300, r, bytes);
 //     send_window_to_panel(r.x, r.y, r.w, r.h, bytes);
 //   }
