@@ -45,7 +45,8 @@ if(TARGET panel_text_fonts)
 endif()
 panel_install_export_set(""
   TARGETS ${panel_renderer_targets}
-  HEADERS renderer/low_level_render.h renderer/bitmap_font.h fonts/font_data.h fonts/builtin_fonts.h)
+  HEADERS renderer/low_level_render.h renderer/bitmap_font.h renderer/partial_refresh.h
+          fonts/font_data.h fonts/builtin_fonts.h)
 
 # A cross build's tools are the build machine's, imported: they are not its
 # to install, and its package has the renderer alone.

@@ -173,14 +173,6 @@ class BitmapFont {
   int line_height_;
 };
 
-// A rectangle of pixels: columns x to x + w - 1, rows y to y + h - 1.
-struct PanelRect {
-  int x;
-  int y;
-  int w;
-  int h;
-};
-
 // Where each line of a text box sits between the box's left and right edges.
 enum class TextAlign { left, centre, right };
 
