@@ -38,7 +38,7 @@ endfunction()
 
 panel_install_export_set(""
   TARGETS panel_renderer panel_fonts
-  HEADERS renderer/low_level_render.h fonts/font_data.h fonts/builtin_fonts.h)
+  HEADERS renderer/low_level_render.h renderer/partial_refresh.h fonts/font_data.h fonts/builtin_fonts.h)
 # The list of the built-in fonts, which the build generates from fonts/.
 install(FILES ${PANEL_FONT_LIST_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fonts)
 

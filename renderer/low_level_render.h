@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "fonts/builtin_font_list.h"
+#include "renderer/partial_refresh.h"
 
 // A read-only view of a bitmap font: `num_chars` glyphs of `bytes_per_char`
 // columns each, stored one after another. Glyph g is character code 32 + g.
