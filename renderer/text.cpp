@@ -127,14 +127,17 @@ class PenWalk {
 
 // The rows of a compressed glyph, run by run: calls ink(column, row, count)
 // for each run of ink within one row, in order, and stops after `last_row`.
+// The place in the glyph is kept as a row and a column, without dividing,
+// which a core without a divide instruction would pay for on every run.
 template <typename Ink>
 void decode_runs(const unsigned char* codes, int width, int height, int last_row, Ink ink) {
   if (width <= 0 || height <= 0) return;
-  const long long total = static_cast<long long>(width) * height;
-  long long at = 0;  // bit index in the glyph
+  if (last_row >= height) last_row = height - 1;
+  int row = 0;
+  int col = 0;
   std::size_t nibble = 0;
   bool is_ink = false;
-  while (at < total) {
+  while (row <= last_row) {
     long long run = 0;
     unsigned code = 0;
     do {
@@ -143,23 +146,25 @@ void decode_runs(const unsigned char* codes, int width, int height, int last_row
       ++nibble;
       run += code;
     } while (code == 15u);
-    if (run > total - at) run = total - at;
     if (is_ink) {
-      long long left = run;
-      long long p = at;
-      while (left > 0) {
-        const int row = static_cast<int>(p / width);
-        if (row > last_row) return;
-        const int col = static_cast<int>(p % width);
-        const long long n = left < width - col ? left : width - col;
-        ink(col, row, static_cast<int>(n));
-        p += n;
-        left -= n;
+      while (run > 0 && row <= last_row) {
+        const int n = run < width - col ? static_cast<int>(run) : width - col;
+        ink(col, row, n);
+        run -= n;
+        col += n;
+        if (col == width) {
+          col = 0;
+          ++row;
+        }
       }
-    } else if (at + run >= (static_cast<long long>(last_row) + 1) * width) {
-      return;  // the paper reaches past the last row asked for
+    } else {
+      while (run >= width - col && row <= last_row) {
+        run -= width - col;
+        col = 0;
+        ++row;
+      }
+      if (row <= last_row) col += static_cast<int>(run);  // run < width - col here
     }
-    at += run;
     is_ink = !is_ink;
   }
 }
