@@ -127,14 +127,18 @@ class BitmapFont {
 
   // The kerning between glyphs `left` and `right`, 0 for a pair without.
   int get_kerning(int left, int right) const {
-    const long key = static_cast<long>(left) << 16 | right;
+    // Pairs compare as one number, left index in the high half: 32 bits
+    // unsigned, as a long may be 32 bits wide and a shift into its sign bit
+    // is not defined.
+    const std::uint32_t key =
+        static_cast<std::uint32_t>(left) << 16 | static_cast<std::uint32_t>(right);
     int low = 0;
     int high = kerning_count_ - 1;
     while (low <= high) {
       const int mid = low + (high - low) / 2;
       const BitmapKerning& k = kerning_[mid];
-      const long at = static_cast<long>(k.left_low | k.left_high << 8) << 16 |
-                      (k.right_low | k.right_high << 8);
+      const std::uint32_t at = static_cast<std::uint32_t>(k.left_low | k.left_high << 8) << 16 |
+                               static_cast<std::uint32_t>(k.right_low | k.right_high << 8);
       if (at < key) {
         low = mid + 1;
       } else if (at > key) {
