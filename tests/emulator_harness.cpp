@@ -22,8 +22,8 @@
 #include <stdexcept>
 
 #include "emulator/frame.h"
-#include "emulator/terminal.h"
 #include "renderer/low_level_render.h"
+#include "tests/emulator_expected_frames.h"
 
 // After the renderer, and with Xlib's Font renamed, so that the two Font
 // types do not meet.
@@ -261,17 +261,10 @@ PanelPicture PanelPicture::inverted() const {
 }
 
 PanelPicture expected_frame(const std::string& command, bool inverted) {
-  std::snprintf(command_buffer, sizeof command_buffer, "%s", command.c_str());
-  command_buffer_index = static_cast<int>(std::strlen(command_buffer));
-  LowLevelRenderer renderer(bit_buffer, kPanelWidth, kPanelHeight);
-  draw_tick_frame(renderer, inverted);
   PanelPicture picture;
   picture.width = kPanelWidth;
   picture.height = kPanelHeight;
-  picture.white.resize(kPanelPixels);
-  for (int i = 0; i < kPanelPixels; ++i) picture.white[i] = (bit_buffer[i / 8] >> (7 - i % 8)) & 1;
-  command_buffer_index = 0;
-  command_buffer[0] = 0;
+  picture.white = expected_frames::demo_pixels(command, inverted);
   return picture;
 }
 

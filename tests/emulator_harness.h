@@ -39,9 +39,9 @@ struct PanelPicture {
   PanelPicture inverted() const;
 };
 
-// The frame a refresh tick draws with `command` on the command line,
-// inverted or as drawn, made by the emulator's own frame code on its
-// global frame buffer.
+// The frame a refresh tick shows with `command` on the command line,
+// inverted or as drawn: the golden demo frame with the command's glyphs
+// (tests/emulator_expected_frames.h), never drawn by the code under test.
 PanelPicture expected_frame(const std::string& command, bool inverted);
 
 // How `actual` differs from `expected`: the number of differing pixels,
