@@ -4,8 +4,10 @@
 // (every eighth tick flips the whole display, as an e-paper panel
 // refreshing would); the terminal the program was started from is its
 // keyboard, without echo, and Enter prints "Command entered: <line>" and
-// hands the line to the program; closing the window, or the signals that
-// end a program, give the terminal back as it was.
+// hands the line to the program. The terminal is taken only once the
+// window is open, and only while the program is in the terminal's
+// foreground; every way out (closing the window, exit, the signals that
+// end a program, a crash, the display lost) gives it back as it was.
 //
 //   int main(int argc, char** argv) {
 //     PanelApp app;

@@ -680,6 +680,7 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& x_server, const ScratchDir& s
       setpgid(0, 0);
       if (!start.background) tcsetpgrp(slave, getpid());
       for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+      if (start.hangup_ignored) signal(SIGHUP, SIG_IGN);
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);

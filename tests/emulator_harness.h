@@ -161,6 +161,8 @@ struct EmulatorStart {
   // foreground stays with the shell, as for `emulator &` or for
   // `timeout 3 emulator` run from a script.
   bool background = false;
+  // Started with SIGHUP ignored, as `nohup emulator` starts it.
+  bool hangup_ignored = false;
 };
 
 // The emulator, started from a session of its own on a fresh

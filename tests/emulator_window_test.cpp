@@ -266,6 +266,22 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
                                          EndingSignalCase{"ArithmeticFault", nullptr, SIGFPE}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+using HangUpTest = EmulatorTest;
+
+TEST_F(HangUpTest, IgnoredAtTheStartItStaysIgnored) {
+  // nohup: the user asked for the program to outlive the terminal.
+  EmulatorStart start;
+  start.hangup_ignored = true;
+  ASSERT_NO_FATAL_FAILURE(start_emulator(start));
+  emulator->send_signal(SIGHUP);
+  int status = 0;
+  EXPECT_FALSE(emulator->wait_for_state_change(&status, milliseconds(2 * kTickMs)))
+      << "the emulator " << describe_wait_status(status);
+  ASSERT_TRUE(emulator->wait_for_frame({expected_frame("", false), expected_frame("", true)},
+                                       "after-hangup", kFrameTimeout));
+  ASSERT_NO_FATAL_FAILURE(close_and_expect_clean_exit());
+}
+
 using SuspendTest = EmulatorTest;
 
 TEST_F(SuspendTest, SuspendKeyGivesTheTerminalBackUntilContinued) {

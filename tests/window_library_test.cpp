@@ -49,8 +49,9 @@ bool editing(const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0; }
 
 // A program on a fresh pseudo-terminal that it has as its controlling
 // terminal, standard input, output and error, with DISPLAY as given (empty:
-// removed), no core files, and at most `max_descriptors` open files when
-// that is above 0.
+// removed), no core files, no other descriptor of ours (nor any a test
+// runner left open), and at most `max_descriptors` open files when that is
+// above 0.
 class TerminalProgram {
  public:
   TerminalProgram(const std::string& path, const std::vector<std::string>& args,
@@ -82,6 +83,7 @@ class TerminalProgram {
       dup2(slave, 0);
       dup2(slave, 1);
       dup2(slave, 2);
+      closefrom(3);
       const rlimit no_core = {0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
       if (max_descriptors > 0) {
