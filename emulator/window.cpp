@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <SFML/Graphics.hpp>
-#include <array>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

@@ -41,6 +41,12 @@ extern char** environ;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
 constexpr milliseconds kStartTimeout{15000};
 constexpr milliseconds kFrameTimeout{5000};
 constexpr milliseconds kEndTimeout{5000};
@@ -555,6 +561,10 @@ INSTANTIATE_TEST_SUITE_P(Window, WindowDeaths,
 // an abort: one line says so, the status is 1, and the terminal, not yet
 // taken, is as it was.
 TEST_F(WindowLibrary, AWindowTheLibraryCannotMakeIsOneLineAndStatusOne) {
+  if (kSanitizerBuild) {
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own, which the limit leaves "
+                    "no room for";
+  }
   // Standard input, output and error, then the display check's connection.
   TerminalProgram run(SCENE_PATH, {}, server->display_name(), 4);
   int status = 0;

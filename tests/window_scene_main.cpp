@@ -20,7 +20,9 @@ namespace {
 // that no shortcut for a known numerator replaces the division.
 __attribute__((no_sanitize("undefined"), noinline)) int divide(int a, int b) { return a / b; }
 
-void fault(const std::string& kind) {
+// The undefined behaviour is the point, so the sanitizers, which would end
+// the program before the fault, leave it alone.
+__attribute__((no_sanitize("undefined"))) void fault(const std::string& kind) {
   if (kind == "segv") {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
