@@ -549,6 +549,7 @@ TEST_P(WindowDeaths, GiveTheTerminalBackAndEndAsTheyWould) {
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowDeaths,
                          ::testing::Values(Death{"Segfault", "fault segv", SIGSEGV, 0},
+                                           Death{"StackOverflow", "fault stack", SIGSEGV, 0},
                                            Death{"BusError", "fault bus", SIGBUS, 0},
                                            Death{"DivisionByZero", "fault fpe", SIGFPE, 0},
                                            Death{"Abort", "fault abort", SIGABRT, 0},

@@ -2,7 +2,8 @@
 // and each line received drawn on the panel and printed. Two lines end the
 // program, for the tests of the terminal given back on every way out:
 // "exit N" calls exit(N), and "fault KIND" raises a fault as a bug would,
-// KIND being segv, bus, fpe, abort or throw (an exception nobody catches).
+// KIND being segv, bus, fpe, abort, throw (an exception nobody catches) or
+// stack (a recursion that overflows the stack).
 #include <sys/mman.h>
 
 #include <cstdio>
@@ -19,6 +20,18 @@ namespace {
 // checks, which would report it before it happened, and not inlined, so
 // that no shortcut for a known numerator replaces the division.
 __attribute__((no_sanitize("undefined"), noinline)) int divide(int a, int b) { return a / b; }
+
+// Each call keeps a kilobyte on the stack, and uses it after the call, so
+// that the recursion cannot become a loop; the stack ends long before the
+// depth limit.
+volatile int depth_limit = 1 << 30;
+
+__attribute__((noinline)) int recurse(int depth) {
+  volatile char frame[1024];
+  frame[depth % sizeof frame] = static_cast<char>(depth);
+  if (depth >= depth_limit) return frame[0];
+  return recurse(depth + 1) + frame[0];
+}
 
 // The undefined behaviour is the point, so the sanitizers, which would end
 // the program before the fault, leave it alone.
@@ -37,6 +50,8 @@ __attribute__((no_sanitize("undefined"))) void fault(const std::string& kind) {
     std::printf("%d\n", divide(numerator, zero));
   } else if (kind == "abort") {
     std::abort();
+  } else if (kind == "stack") {
+    std::printf("%d\n", recurse(0));
   } else if (kind == "throw") {
     throw std::runtime_error("the scene gave up");
   }
