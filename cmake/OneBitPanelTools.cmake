@@ -29,7 +29,8 @@
 #     line says NAME, or a TrueType, OpenType or BDF font (.ttf, .otf, .otb,
 #     .bdf), imported first with text_font_import at SIZE pixels for the code
 #     points RANGES (a list of items such as 32-126 and 0xB0; default
-#     printable ASCII, Latin-1 and the euro sign, where the font has them).
+#     printable ASCII, Latin-1, the euro sign, the ellipsis and U+FFFD,
+#     where the font has them).
 #     COMPRESS stores each glyph as runs where that is smaller.
 #     TARGET: a static library with the BitmapFont NAME, declared in
 #     "NAME.h"; it brings OneBitPanel::renderer along.
