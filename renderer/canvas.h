@@ -82,32 +82,113 @@ inline std::uint64_t frame_byte_count(int width, int height) {
   return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) + 7) / 8;
 }
 
-// The window of a drawing and the writes into it. The window is the frame,
-// cut by the clipping rectangle while it is on; its left and top edges are
-// included, its right and bottom edges excluded. Its edges may be any rows
-// and columns of the frame.
+// The low n bits of v (1 <= n <= 8) in the opposite order.
+inline unsigned reversed_bits(unsigned v, unsigned n) {
+  v = ((v & 0xF0u) >> 4) | ((v & 0x0Fu) << 4);
+  v = ((v & 0xCCu) >> 2) | ((v & 0x33u) << 2);
+  v = ((v & 0xAAu) >> 1) | ((v & 0x55u) << 1);
+  return v >> (8 - n);
+}
+
+// The window of a drawing and the writes into it.
+//
+// The renderer draws on its logical frame: the panel as mounted, whose
+// coordinates every operation takes. The buffer holds the panel's native
+// frame in the controller's order, or a band of its rows: the logical frame
+// turned `quarter_turns` times clockwise is the native frame, and the
+// buffer holds native rows first_row to first_row + row_count - 1, packed
+// as a frame of native_width x row_count pixels. A logical pixel therefore
+// has a bit index that is linear in x and y (base + x * x_step + y *
+// y_step, in size_t arithmetic, which wraps as the negative steps need).
+//
+// The window is the logical frame cut by the band (a run of logical rows or
+// columns, as the turn makes it) and by the clipping rectangle while it is
+// on; its left and top edges are included, its right and bottom edges
+// excluded.
 //
 // The writes come in a few kinds: plot (one pixel), fill_row and
 // fill_column (a run of one color along a row or down a column), all three
-// cut to the window; copy_row and copy_column (the bits of an image or a
-// glyph byte along a row or down a column), write_bit (one pixel by its bit
-// index) and write_run (a run along a row, by the bit index of its first
-// pixel) for pixels the caller has already found to be in the window.
+// cut to the window; write_span, write_down and fill_rect (runs and
+// rectangles of one color), copy_row and copy_column (the bits of an image
+// or a glyph byte along a row or down a column), and write_bit (one pixel
+// by its bit index) for pixels the caller has already found to be in the
+// window. Each picks the fastest way for the turn: a logical row is a
+// native row at a turn of 0 or 2 (whole bytes), a native column at 1 or 3,
+// where logical columns become the rows of whole bytes.
 class Canvas {
  public:
-  Canvas(unsigned char* frame, int frame_width, int frame_height, bool clip, int clip_x, int clip_y,
-         int clip_w, int clip_h)
-      : buffer_(frame), width_(frame_width), x0_(0), y0_(0), x1_(frame_width), y1_(frame_height) {
+  Canvas(unsigned char* frame, int native_width, int native_height, int first_row, int row_count,
+         int quarter_turns, bool clip, int clip_x, int clip_y, int clip_w, int clip_h)
+      : buffer_(frame), width_(native_width), turn_(quarter_turns & 3) {
+    const long long w = native_width;
+    const long long h = native_height;
+    const bool upright = (turn_ & 1) == 0;
+    long long x0 = 0;
+    long long y0 = 0;
+    long long x1 = upright ? w : h;
+    long long y1 = upright ? h : w;
+    // The native rows the band holds that the frame has, and the logical
+    // rows (turns 0, 2) or columns (1, 3) they are.
+    const long long r0 = max_ll(first_row, 0);
+    const long long r1 = min_ll(static_cast<long long>(first_row) + row_count, h);
+    switch (turn_) {
+      case 0:
+        y0 = r0;
+        y1 = r1;
+        break;
+      case 1:
+        x0 = r0;
+        x1 = r1;
+        break;
+      case 2:
+        y0 = h - r1;
+        y1 = h - r0;
+        break;
+      default:
+        x0 = h - r1;
+        x1 = h - r0;
+        break;
+    }
     if (clip) {
-      x0_ = clip_x > 0 ? clip_x : 0;
-      y0_ = clip_y > 0 ? clip_y : 0;
-      // Right and bottom edges in 64 bits, held to 0 .. the frame's size.
-      x1_ = static_cast<int>(max_ll(0, min_ll(x1_, static_cast<long long>(clip_x) + clip_w)));
-      y1_ = static_cast<int>(max_ll(0, min_ll(y1_, static_cast<long long>(clip_y) + clip_h)));
+      // Right and bottom edges in 64 bits.
+      x0 = max_ll(x0, clip_x);
+      y0 = max_ll(y0, clip_y);
+      x1 = min_ll(x1, static_cast<long long>(clip_x) + clip_w);
+      y1 = min_ll(y1, static_cast<long long>(clip_y) + clip_h);
     }
     // An empty window is the empty one at the origin, so that no edge of it
     // lies outside the frame.
-    if (x0_ >= x1_ || y0_ >= y1_) x0_ = y0_ = x1_ = y1_ = 0;
+    if (x0 >= x1 || y0 >= y1) x0 = y0 = x1 = y1 = 0;
+    x0_ = static_cast<int>(x0);
+    y0_ = static_cast<int>(y0);
+    x1_ = static_cast<int>(x1);
+    y1_ = static_cast<int>(y1);
+    // Native pixel (nx, ny) is bit (ny - first_row) * w + nx of the buffer.
+    const std::size_t sw = static_cast<std::size_t>(native_width);
+    const std::size_t skipped = static_cast<std::size_t>(static_cast<long long>(first_row)) * sw;
+    const std::size_t one = 1;
+    switch (turn_) {
+      case 0:  // (x, y)
+        base_ = std::size_t{0} - skipped;
+        x_step_ = one;
+        y_step_ = sw;
+        break;
+      case 1:  // (w - 1 - y, x)
+        base_ = sw - one - skipped;
+        x_step_ = sw;
+        y_step_ = std::size_t{0} - one;
+        break;
+      case 2:  // (w - 1 - x, h - 1 - y)
+        base_ = static_cast<std::size_t>(native_height) * sw - one - skipped;
+        x_step_ = std::size_t{0} - one;
+        y_step_ = std::size_t{0} - sw;
+        break;
+      default:  // (y, h - 1 - x)
+        base_ = (static_cast<std::size_t>(native_height) - one) * sw - skipped;
+        x_step_ = std::size_t{0} - sw;
+        y_step_ = one;
+        break;
+    }
   }
 
   bool empty() const { return x0_ >= x1_; }
@@ -139,8 +220,8 @@ class Canvas {
     const long long a = max_ll(min_ll(xa, xb), x0_);
     const long long b = min_ll(max_ll(xa, xb), x1_ - 1);
     if (a > b) return;
-    write_run(bit_index(static_cast<int>(a), static_cast<int>(y)),
-              static_cast<std::size_t>(b - a + 1), color);
+    write_span(static_cast<int>(a), static_cast<int>(y), static_cast<std::size_t>(b - a + 1),
+               color);
   }
 
   // Every pixel from row ya to row yb of column x, ends in either order.
@@ -149,8 +230,58 @@ class Canvas {
     const long long a = max_ll(min_ll(ya, yb), y0_);
     const long long b = min_ll(max_ll(ya, yb), y1_ - 1);
     if (a > b) return;
-    std::size_t i = bit_index(static_cast<int>(x), static_cast<int>(a));
-    for (long long y = a; y <= b; ++y, i += static_cast<std::size_t>(width_)) write_bit(i, color);
+    write_down(static_cast<int>(x), static_cast<int>(a), static_cast<std::size_t>(b - a + 1),
+               color);
+  }
+
+  // The `count` pixels (x, y) to (x + count - 1, y), all in the window.
+  void write_span(int x, int y, std::size_t count, bool color) {
+    const int last = x + static_cast<int>(count - 1);
+    switch (turn_) {
+      case 0:
+        write_run(bit_index(x, y), count, color);
+        break;
+      case 1:
+        write_native_column(bit_index(x, y), count, color);
+        break;
+      case 2:
+        write_run(bit_index(last, y), count, color);
+        break;
+      default:
+        write_native_column(bit_index(last, y), count, color);
+        break;
+    }
+  }
+
+  // The `count` pixels (x, y) to (x, y + count - 1), all in the window.
+  void write_down(int x, int y, std::size_t count, bool color) {
+    const int last = y + static_cast<int>(count - 1);
+    switch (turn_) {
+      case 0:
+        write_native_column(bit_index(x, y), count, color);
+        break;
+      case 1:
+        write_run(bit_index(x, last), count, color);
+        break;
+      case 2:
+        write_native_column(bit_index(x, last), count, color);
+        break;
+      default:
+        write_run(bit_index(x, y), count, color);
+        break;
+    }
+  }
+
+  // Every pixel of columns xa to xb and rows ya to yb (xa <= xb, ya <= yb),
+  // all in the window: by the runs along the native rows.
+  void fill_rect(int xa, int ya, int xb, int yb, bool color) {
+    if ((turn_ & 1) == 0) {
+      const std::size_t count = static_cast<std::size_t>(xb - xa) + 1;
+      for (int y = ya; y <= yb; ++y) write_span(xa, y, count, color);
+    } else {
+      const std::size_t count = static_cast<std::size_t>(yb - ya) + 1;
+      for (int x = xa; x <= xb; ++x) write_down(x, ya, count, color);
+    }
   }
 
   // Bit j of `bits` (a glyph column byte) at (x, y + j), for the bits that
@@ -162,9 +293,22 @@ class Canvas {
       bits >>= 1;
       ++j;
     }
-    std::size_t i = bit_index(x, y + j);
-    for (; bits != 0; bits >>= 1, i += static_cast<std::size_t>(width_)) {
-      if (bits & 1u) write_bit(i, color);
+    const std::size_t first = bit_index(x, y + j);
+    if ((turn_ & 1) == 0) {
+      // Down a native column, one bit per row.
+      for (std::size_t i = first; bits != 0; bits >>= 1, i += y_step_) {
+        if (bits & 1u) write_bit(i, color);
+      }
+      return;
+    }
+    // Along a native row: the column's rows are consecutive bits, running
+    // backwards at a turn of 1.
+    unsigned n = 0;
+    for (unsigned v = bits; v != 0; v >>= 1) ++n;
+    if (turn_ == 1) {
+      write_bits(first - (n - 1), bits, n, color);
+    } else {
+      write_bits(first, reversed_bits(bits, n), n, color);
     }
   }
 
@@ -174,14 +318,30 @@ class Canvas {
   // a 0 leaves its pixel alone. Only bytes that hold one of the bits are
   // read.
   void copy_row(const unsigned char* bits, std::size_t from, std::size_t count, int x, int y,
-                bool invert, bool color);
-
-  // The index of pixel (x, y) in the frame's bit stream.
-  std::size_t bit_index(int x, int y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-           static_cast<std::size_t>(x);
+                bool invert, bool color) {
+    switch (turn_) {
+      case 0:
+        copy_forwards(bits, from, count, bit_index(x, y), invert, color);
+        break;
+      case 2:
+        copy_backwards(bits, from, count, bit_index(x + static_cast<int>(count - 1), y), invert,
+                       color);
+        break;
+      default:
+        copy_across(bits, from, count, bit_index(x, y), x_step_, invert, color);
+        break;
+    }
   }
-  // The frame's pixel with bit index i, set in `color`.
+
+  // The index of pixel (x, y) of the window in the buffer's bit stream.
+  std::size_t bit_index(int x, int y) const {
+    return base_ + static_cast<std::size_t>(x) * x_step_ + static_cast<std::size_t>(y) * y_step_;
+  }
+  // What the bit index gains from a pixel to the one right of it, and to
+  // the one below it (negative steps wrap).
+  std::size_t x_step() const { return x_step_; }
+  std::size_t y_step() const { return y_step_; }
+  // The buffer's pixel with bit index i, set in `color`.
   void write_bit(std::size_t i, bool color) {
     const unsigned char mask = static_cast<unsigned char>(0x80u >> (i & 7u));
     if (color) {
@@ -190,12 +350,11 @@ class Canvas {
       buffer_[i >> 3] &= static_cast<unsigned char>(~mask);
     }
   }
-  // The distance in bits from a pixel to the one below it.
-  std::size_t row_stride() const { return static_cast<std::size_t>(width_); }
 
-  // The frame's pixels with bit indices first .. first + count - 1
-  // (count >= 1), set in `color`: masks at both ends and whole bytes
-  // between, so a run may start anywhere in a byte.
+ private:
+  // The buffer's pixels with bit indices first .. first + count - 1
+  // (count >= 1), a run along a native row, set in `color`: masks at both
+  // ends and whole bytes between, so a run may start anywhere in a byte.
   void write_run(std::size_t first, std::size_t count, bool color) {
     const std::size_t last = first + count - 1;
     const std::size_t b0 = first >> 3;
@@ -211,8 +370,36 @@ class Canvas {
     write_mask(b1, tail, color);
   }
 
- private:
-  // The bits of `mask` in frame byte `byte`, set in `color`.
+  // The `count` pixels of a native column from bit index `first` down. On
+  // a frame whose rows are whole bytes every pixel has the same mask.
+  void write_native_column(std::size_t first, std::size_t count, bool color) {
+    const std::size_t stride = static_cast<std::size_t>(width_);
+    if ((stride & 7u) == 0) {
+      unsigned char* p = buffer_ + (first >> 3);
+      const unsigned char mask = static_cast<unsigned char>(0x80u >> (first & 7u));
+      const std::size_t bytes = stride >> 3;
+      if (color) {
+        for (; count > 0; --count, p += bytes) *p |= mask;
+      } else {
+        const unsigned char keep = static_cast<unsigned char>(~mask);
+        for (; count > 0; --count, p += bytes) *p &= keep;
+      }
+      return;
+    }
+    for (std::size_t i = first; count > 0; --count, i += stride) write_bit(i, color);
+  }
+
+  // The n bits (1 <= n <= 8) of `value`, most significant first, at bit
+  // indices first .. first + n - 1, 1 bits in `color`. The first and the
+  // last of them are 1, so only bytes that hold a drawn pixel are touched.
+  void write_bits(std::size_t first, unsigned value, unsigned n, bool color) {
+    const unsigned lead = static_cast<unsigned>(first & 7u);
+    const unsigned both = value << (16 - lead - n);
+    write_mask(first >> 3, both >> 8, color);
+    if (lead + n > 8) write_mask((first >> 3) + 1, both & 0xFFu, color);
+  }
+
+  // The bits of `mask` in buffer byte `byte`, set in `color`.
   void write_mask(std::size_t byte, unsigned mask, bool color) {
     if (color) {
       buffer_[byte] |= static_cast<unsigned char>(mask);
@@ -221,17 +408,31 @@ class Canvas {
     }
   }
 
+  // A row of image bits onto a native row, the same way round.
+  void copy_forwards(const unsigned char* bits, std::size_t from, std::size_t count, std::size_t to,
+                     bool invert, bool color);
+  // A row of image bits onto a native row the other way round: the image's
+  // last bit at native index `to`, its first at to + count - 1.
+  void copy_backwards(const unsigned char* bits, std::size_t from, std::size_t count,
+                      std::size_t to, bool invert, bool color);
+  // A row of image bits one by one, bit k at native index to + k * step.
+  void copy_across(const unsigned char* bits, std::size_t from, std::size_t count, std::size_t to,
+                   std::size_t step, bool invert, bool color);
+
   unsigned char* buffer_;
-  int width_;
-  int x0_;
-  int y0_;
-  int x1_;
-  int y1_;
+  int width_;  // of the native frame
+  int turn_;
+  int x0_ = 0;
+  int y0_ = 0;
+  int x1_ = 0;
+  int y1_ = 0;
+  std::size_t base_ = 0;
+  std::size_t x_step_ = 1;
+  std::size_t y_step_ = 0;
 };
 
-inline void Canvas::copy_row(const unsigned char* bits, std::size_t from, std::size_t count, int x,
-                             int y, bool invert, bool color) {
-  std::size_t to = bit_index(x, y);
+inline void Canvas::copy_forwards(const unsigned char* bits, std::size_t from, std::size_t count,
+                                  std::size_t to, bool invert, bool color) {
   // Up to the first byte boundary of the frame, bit group by bit group.
   const unsigned lead = static_cast<unsigned>(to & 7u);
   if (lead != 0) {
@@ -279,6 +480,53 @@ inline void Canvas::copy_row(const unsigned char* bits, std::size_t from, std::s
     if (invert) v = ~v & ((1u << n) - 1u);
     const unsigned mask = v << (8 - n);
     *out = static_cast<unsigned char>(color ? (*out | mask) : (*out & ~mask));
+  }
+}
+
+inline void Canvas::copy_backwards(const unsigned char* bits, std::size_t from, std::size_t count,
+                                   std::size_t to, bool invert, bool color) {
+  // The native bits from `to` upwards take the image's bits from its end
+  // downwards: each group of them is read forwards and reversed.
+  std::size_t end = from + count;  // one past the image bits still to copy
+  const unsigned lead = static_cast<unsigned>(to & 7u);
+  if (lead != 0) {
+    const unsigned n = count < 8 - lead ? static_cast<unsigned>(count) : 8 - lead;
+    unsigned v = reversed_bits(bits_at(bits, end - n, n), n);
+    if (invert) v = ~v & ((1u << n) - 1u);
+    write_mask(to >> 3, v << (8 - lead - n), color);
+    end -= n;
+    to += n;
+    count -= n;
+  }
+  unsigned char* out = buffer_ + (to >> 3);
+  const unsigned byte_flip = invert ? 0xFFu : 0x00u;
+  for (; count >= 8; count -= 8, end -= 8, ++out) {
+    const unsigned v = reversed_bits(byte_at(bits, end - 8), 8) ^ byte_flip;
+    *out = static_cast<unsigned char>(color ? (*out | v) : (*out & ~v));
+  }
+  if (count > 0) {
+    const unsigned n = static_cast<unsigned>(count);
+    unsigned v = reversed_bits(bits_at(bits, end - n, n), n);
+    if (invert) v = ~v & ((1u << n) - 1u);
+    const unsigned mask = v << (8 - n);
+    *out = static_cast<unsigned char>(color ? (*out | mask) : (*out & ~mask));
+  }
+}
+
+inline void Canvas::copy_across(const unsigned char* bits, std::size_t from, std::size_t count,
+                                std::size_t to, std::size_t step, bool invert, bool color) {
+  const unsigned flip = invert ? 0xFFu : 0x00u;
+  const unsigned char* in = bits + (from >> 3);
+  unsigned shift = static_cast<unsigned>(from & 7u);
+  unsigned byte = (*in ^ flip) << shift;
+  for (; count > 0; --count, to += step) {
+    if (byte & 0x80u) write_bit(to, color);
+    if (++shift == 8 && count > 1) {
+      shift = 0;
+      byte = *++in ^ flip;
+    } else {
+      byte <<= 1;
+    }
   }
 }
 
