@@ -56,6 +56,19 @@ inline Word load_big_endian(const unsigned char* p) { return swap_bytes(load_wor
 inline void store_big_endian(unsigned char* p, Word v) { store_word(p, swap_bytes(v)); }
 #endif
 
+#if RENDERER_WORD_COPY
+// A word's bits in the opposite order.
+inline Word reversed_word(Word v) {
+  constexpr Word k0F = static_cast<Word>(0x0F0F0F0F0F0F0F0FULL);
+  constexpr Word k33 = static_cast<Word>(0x3333333333333333ULL);
+  constexpr Word k55 = static_cast<Word>(0x5555555555555555ULL);
+  v = swap_bytes(v);
+  v = ((v >> 4) & k0F) | ((v & k0F) << 4);
+  v = ((v >> 2) & k33) | ((v & k33) << 2);
+  return ((v >> 1) & k55) | ((v & k55) << 1);
+}
+#endif
+
 // Bits from .. from + 7 of a one-bit image as one byte, first bit highest,
 // reading the second byte only when the eight bits reach into it.
 inline unsigned byte_at(const unsigned char* bits, std::size_t from) {
@@ -90,6 +103,25 @@ inline unsigned reversed_bits(unsigned v, unsigned n) {
   return v >> (8 - n);
 }
 
+// A block of 8 x 8 pixels turned from rows into columns. The block comes
+// as rows 0 to 3 in `a` and rows 4 to 7 in `b`, row 0 in the most
+// significant byte of `a`, each row's first pixel in its byte's most
+// significant bit; it leaves as columns in the same layout. Three rounds of
+// exchanging bit groups across the diagonal.
+inline void transpose_block(std::uint32_t& a, std::uint32_t& b) {
+  std::uint32_t t = (a ^ (a >> 7)) & 0x00AA00AAu;
+  a ^= t ^ (t << 7);
+  t = (b ^ (b >> 7)) & 0x00AA00AAu;
+  b ^= t ^ (t << 7);
+  t = (a ^ (a >> 14)) & 0x0000CCCCu;
+  a ^= t ^ (t << 14);
+  t = (b ^ (b >> 14)) & 0x0000CCCCu;
+  b ^= t ^ (t << 14);
+  t = (a & 0xF0F0F0F0u) | ((b >> 4) & 0x0F0F0F0Fu);
+  b = ((a << 4) & 0xF0F0F0F0u) | (b & 0x0F0F0F0Fu);
+  a = t;
+}
+
 // The window of a drawing and the writes into it.
 //
 // The renderer draws on its logical frame: the panel as mounted, whose
@@ -109,12 +141,11 @@ inline unsigned reversed_bits(unsigned v, unsigned n) {
 // The writes come in a few kinds: plot (one pixel), fill_row and
 // fill_column (a run of one color along a row or down a column), all three
 // cut to the window; write_span, write_down and fill_rect (runs and
-// rectangles of one color), copy_row and copy_column (the bits of an image
-// or a glyph byte along a row or down a column), and write_bit (one pixel
-// by its bit index) for pixels the caller has already found to be in the
-// window. Each picks the fastest way for the turn: a logical row is a
-// native row at a turn of 0 or 2 (whole bytes), a native column at 1 or 3,
-// where logical columns become the rows of whole bytes.
+// rectangles of one color), copy_image and copy_column (the bits of an
+// image, or of a glyph byte down a column), and write_bit (one pixel by its
+// bit index) for pixels the caller has already found to be in the window. Each picks the fastest
+// way for the turn: a logical row is a native row at a turn of 0 or 2 (whole bytes), a native
+// column at 1 or 3, where logical columns become the rows of whole bytes.
 class Canvas {
  public:
   Canvas(unsigned char* frame, int native_width, int native_height, int first_row, int row_count,
@@ -312,24 +343,46 @@ class Canvas {
     }
   }
 
-  // `count` bits of a one-bit image along row y from column x on, all in
-  // the window: the image's bits from bit `from` of `bits` on (most
-  // significant bit first), negated when `invert`. A 1 is drawn in `color`;
-  // a 0 leaves its pixel alone. Only bytes that hold one of the bits are
-  // read.
-  void copy_row(const unsigned char* bits, std::size_t from, std::size_t count, int x, int y,
-                bool invert, bool color) {
-    switch (turn_) {
-      case 0:
-        copy_forwards(bits, from, count, bit_index(x, y), invert, color);
-        break;
-      case 2:
-        copy_backwards(bits, from, count, bit_index(x + static_cast<int>(count - 1), y), invert,
-                       color);
-        break;
-      default:
-        copy_across(bits, from, count, bit_index(x, y), x_step_, invert, color);
-        break;
+  // The `rows` x `count` pixels of a one-bit image whose first row starts
+  // at bit `from` of `bits`, each row `stride` bits after the one before,
+  // with their top left pixel at (x, y), all in the window: negated when
+  // `invert`, a 1 drawn in `color`, a 0 left alone. Only bytes that hold
+  // one of the bits are read. At a turn of 1 or 3 the image's rows become
+  // native columns, so it is copied in blocks of 8 x 8 pixels turned into
+  // native rows.
+  void copy_image(const unsigned char* bits, std::size_t from, std::size_t stride, std::size_t rows,
+                  std::size_t count, int x, int y, bool invert, bool color) {
+    const unsigned char* row_bits = bits + (from >> 3);
+    unsigned bit = static_cast<unsigned>(from & 7u);
+    if ((turn_ & 1) == 0) {
+      // Each row along a native row, backwards at a turn of 2.
+      for (std::size_t r = 0; r < rows; ++r) {
+        const int row_y = y + static_cast<int>(r);
+        if (turn_ == 0) {
+          copy_forwards(row_bits, bit, count, bit_index(x, row_y), invert, color);
+        } else {
+          copy_backwards(row_bits, bit, count, bit_index(x + static_cast<int>(count - 1), row_y),
+                         invert, color);
+        }
+        const std::size_t next = static_cast<std::size_t>(bit) + stride;
+        row_bits += next >> 3;
+        bit = static_cast<unsigned>(next & 7u);
+      }
+      return;
+    }
+    for (std::size_t r = 0; r < rows; r += 8) {
+      // The eight rows of the block, each as its first byte and bit.
+      const unsigned n_rows = rows - r < 8 ? static_cast<unsigned>(rows - r) : 8u;
+      const unsigned char* starts[8];
+      unsigned offsets[8];
+      for (unsigned i = 0; i < n_rows; ++i) {
+        starts[i] = row_bits;
+        offsets[i] = bit;
+        const std::size_t next = static_cast<std::size_t>(bit) + stride;
+        row_bits += next >> 3;
+        bit = static_cast<unsigned>(next & 7u);
+      }
+      copy_turned_rows(starts, offsets, n_rows, count, x, y + static_cast<int>(r), invert, color);
     }
   }
 
@@ -390,8 +443,8 @@ class Canvas {
   }
 
   // The n bits (1 <= n <= 8) of `value`, most significant first, at bit
-  // indices first .. first + n - 1, 1 bits in `color`. The first and the
-  // last of them are 1, so only bytes that hold a drawn pixel are touched.
+  // indices first .. first + n - 1, 1 bits in `color`. All n are pixels of
+  // the window: only the bytes that hold them are touched.
   void write_bits(std::size_t first, unsigned value, unsigned n, bool color) {
     const unsigned lead = static_cast<unsigned>(first & 7u);
     const unsigned both = value << (16 - lead - n);
@@ -415,9 +468,12 @@ class Canvas {
   // last bit at native index `to`, its first at to + count - 1.
   void copy_backwards(const unsigned char* bits, std::size_t from, std::size_t count,
                       std::size_t to, bool invert, bool color);
-  // A row of image bits one by one, bit k at native index to + k * step.
-  void copy_across(const unsigned char* bits, std::size_t from, std::size_t count, std::size_t to,
-                   std::size_t step, bool invert, bool color);
+  // Up to 8 rows of an image (row i from bit offsets[i] of starts[i]), the
+  // first `count` bits of each, at (x, y) to (x + count - 1, y + n_rows -
+  // 1), at a turn of 1 or 3: 8 x 8 blocks turned, each column of a block
+  // written as one run of bits along a native row.
+  void copy_turned_rows(const unsigned char* const starts[8], const unsigned offsets[8],
+                        unsigned n_rows, std::size_t count, int x, int y, bool invert, bool color);
 
   unsigned char* buffer_;
   int width_;  // of the native frame
@@ -499,6 +555,22 @@ inline void Canvas::copy_backwards(const unsigned char* bits, std::size_t from, 
     count -= n;
   }
   unsigned char* out = buffer_ + (to >> 3);
+#if RENDERER_WORD_COPY
+  // A word of frame bytes at a time: the word of image bits before `end`,
+  // reversed. Its bits at an odd offset span exactly the bytes read.
+  constexpr std::size_t kWordBits = sizeof(Word) * 8;
+  const Word flip = invert ? ~Word{0} : Word{0};
+  for (; count >= kWordBits; count -= kWordBits, end -= kWordBits, out += sizeof(Word)) {
+    const std::size_t first = end - kWordBits;
+    const std::size_t i = first >> 3;
+    const unsigned shift = static_cast<unsigned>(first & 7u);
+    Word v = load_big_endian(bits + i);
+    if (shift != 0) v = (v << shift) | (bits[i + sizeof(Word)] >> (8 - shift));
+    v = reversed_word(v) ^ flip;
+    const Word old = load_big_endian(out);
+    store_big_endian(out, color ? (old | v) : (old & ~v));
+  }
+#endif
   const unsigned byte_flip = invert ? 0xFFu : 0x00u;
   for (; count >= 8; count -= 8, end -= 8, ++out) {
     const unsigned v = reversed_bits(byte_at(bits, end - 8), 8) ^ byte_flip;
@@ -513,20 +585,64 @@ inline void Canvas::copy_backwards(const unsigned char* bits, std::size_t from, 
   }
 }
 
-inline void Canvas::copy_across(const unsigned char* bits, std::size_t from, std::size_t count,
-                                std::size_t to, std::size_t step, bool invert, bool color) {
+inline void Canvas::copy_turned_rows(const unsigned char* const starts[8],
+                                     const unsigned offsets[8], unsigned n_rows, std::size_t count,
+                                     int x, int y, bool invert, bool color) {
+  // Column j of the block is logical column x + c + j, rows y to y + n_rows
+  // - 1: native bits down from its top pixel at a turn of 1, up from it at
+  // 3. The block takes its rows in that native order (the last row first
+  // at 1), so that each column comes out of the turn as the run along its
+  // native row, first bit highest, from its lowest bit index.
+  const std::size_t lowest = bit_index(x, y) - (turn_ == 1 ? n_rows - 1 : 0);
   const unsigned flip = invert ? 0xFFu : 0x00u;
-  const unsigned char* in = bits + (from >> 3);
-  unsigned shift = static_cast<unsigned>(from & 7u);
-  unsigned byte = (*in ^ flip) << shift;
-  for (; count > 0; --count, to += step) {
-    if (byte & 0x80u) write_bit(to, color);
-    if (++shift == 8 && count > 1) {
-      shift = 0;
-      byte = *++in ^ flip;
-    } else {
-      byte <<= 1;
+  // Row k of the block in native order is image row order[k].
+  unsigned order[8];
+  bool aligned = true;
+  for (unsigned k = 0; k < n_rows; ++k) {
+    order[k] = turn_ == 1 ? n_rows - 1 - k : k;
+    aligned = aligned && offsets[k] == 0;
+  }
+  // The block's eight columns from `first` on, each a run of n_rows bits.
+  auto write_columns = [&](std::uint32_t a, std::uint32_t b, unsigned n_columns,
+                           std::size_t first) {
+    for (unsigned j = 0; j < n_columns; ++j, first += x_step_) {
+      const std::uint32_t half = j < 4 ? a : b;
+      const unsigned v = ((half >> (24 - 8 * (j & 3))) & 0xFFu) >> (8 - n_rows);
+      if (v != 0) write_bits(first, v, n_rows, color);
     }
+  };
+  std::size_t c = 0;
+  if (n_rows == 8 && aligned) {
+    // Whole blocks of whole bytes: eight loads, and nothing more for a
+    // block without ink.
+    const unsigned char* r[8];
+    for (unsigned k = 0; k < 8; ++k) r[k] = starts[order[k]];
+    for (; c + 8 <= count; c += 8) {
+      const std::size_t i = c >> 3;
+      std::uint32_t a = ((r[0][i] ^ flip) << 24) | ((r[1][i] ^ flip) << 16) |
+                        ((r[2][i] ^ flip) << 8) | (r[3][i] ^ flip);
+      std::uint32_t b = ((r[4][i] ^ flip) << 24) | ((r[5][i] ^ flip) << 16) |
+                        ((r[6][i] ^ flip) << 8) | (r[7][i] ^ flip);
+      if ((a | b) == 0) continue;
+      transpose_block(a, b);
+      write_columns(a, b, 8, lowest + c * x_step_);
+    }
+  }
+  for (; c < count; c += 8) {
+    const unsigned n_columns = count - c < 8 ? static_cast<unsigned>(count - c) : 8u;
+    const unsigned keep = (0xFF00u >> n_columns) & 0xFFu;
+    std::uint32_t half[2] = {0, 0};
+    for (unsigned k = 0; k < n_rows; ++k) {
+      const unsigned char* row = starts[order[k]];
+      const std::size_t at = offsets[order[k]] + c;
+      // Only the bytes that hold the block's columns are read.
+      const unsigned v =
+          n_columns == 8 ? byte_at(row, at) : bits_at(row, at, n_columns) << (8 - n_columns);
+      half[k >> 2] |= ((v ^ flip) & keep) << (24 - 8 * (k & 3));
+    }
+    if ((half[0] | half[1]) == 0) continue;
+    transpose_block(half[0], half[1]);
+    write_columns(half[0], half[1], n_columns, lowest + c * x_step_);
   }
 }
 

@@ -233,14 +233,20 @@ void LowLevelRenderer::draw_rectangle(int x, int y, int w, int h, bool color) {
 }
 
 void LowLevelRenderer::draw_filled_rectangle(int x, int y, int w, int h, bool color) {
-  // Rows y to y + h - 1, each the span from x to x + w - 1; only the rows
-  // inside the window are visited.
+  // Rows y to y + h - 1, each the span from x to x + w - 1: the rectangle
+  // between them cut to the window, filled along the native rows whatever
+  // the turn.
   if (h <= 0) return;
   Canvas canvas = make_canvas<Canvas>();
   const long long right = static_cast<long long>(x) + w - 1;
+  const long long left = min_ll(x, right);
   const long long first = max_ll(y, canvas.top());
   const long long last = min_ll(static_cast<long long>(y) + h - 1, canvas.bottom() - 1);
-  for (long long row = first; row <= last; ++row) canvas.fill_row(x, right, row, color);
+  const long long from = max_ll(left, canvas.left());
+  const long long to = min_ll(max_ll(x, right), canvas.right() - 1);
+  if (first > last || from > to) return;
+  canvas.fill_rect(static_cast<int>(from), static_cast<int>(first), static_cast<int>(to),
+                   static_cast<int>(last), color);
 }
 
 namespace {
@@ -558,10 +564,10 @@ void LowLevelRenderer::set_text_color(bool color) { text_color = color; }
 
 void LowLevelRenderer::draw_bitmap(const unsigned char* bitmap, int x, int y, int w, int h,
                                    bool invert) {
-  // Only the rows and columns that land in the window are read, and each
-  // visible row is copied as a run of bits: whole bytes where it can,
-  // shifted when the bitmap's row and the frame's row start at different
-  // bits of a byte.
+  // Only the rows and columns that land in the window are read, and they
+  // are copied by whole bytes where they can, shifted when the bitmap's row
+  // and the frame's row start at different bits of a byte (see
+  // Canvas::copy_image for turned frames).
   if (w <= 0 || h <= 0) return;
   Canvas canvas = make_canvas<Canvas>();
   const long long col_first = max_ll(0, static_cast<long long>(canvas.left()) - x);
@@ -569,21 +575,14 @@ void LowLevelRenderer::draw_bitmap(const unsigned char* bitmap, int x, int y, in
   const long long row_first = max_ll(0, static_cast<long long>(canvas.top()) - y);
   const long long row_end = min_ll(h, static_cast<long long>(canvas.bottom()) - y);
   if (col_first >= col_end || row_first >= row_end) return;
-  const std::size_t count = static_cast<std::size_t>(col_end - col_first);
-  // The first visible bit of each row, as the byte holding it and the bit
-  // within that byte: a row is w bits on from the one before.
+  // The first visible bit: a row is w bits on from the one before.
   const std::uint64_t start =
       static_cast<std::uint64_t>(row_first) * static_cast<std::uint64_t>(w) +
       static_cast<std::uint64_t>(col_first);
-  const unsigned char* row_bits = bitmap + static_cast<std::size_t>(start >> 3);
-  unsigned bit = static_cast<unsigned>(start & 7u);
-  const int left = static_cast<int>(x + col_first);
-  for (long long row = row_first; row < row_end; ++row) {
-    canvas.copy_row(row_bits, bit, count, left, static_cast<int>(y + row), invert, text_color);
-    const std::size_t next = static_cast<std::size_t>(bit) + static_cast<std::size_t>(w);
-    row_bits += next >> 3;
-    bit = static_cast<unsigned>(next & 7u);
-  }
+  canvas.copy_image(bitmap, static_cast<std::size_t>(start), static_cast<std::size_t>(w),
+                    static_cast<std::size_t>(row_end - row_first),
+                    static_cast<std::size_t>(col_end - col_first), static_cast<int>(x + col_first),
+                    static_cast<int>(y + row_first), invert, text_color);
 }
 
 void LowLevelRenderer::draw_char_vcol(int x, int y, char ch) { draw_char_scaled(x, y, ch, 1); }

@@ -461,13 +461,13 @@ struct EdgeCase {
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 // The frames every edge case is drawn on: rows starting mid-byte, rows of
-// whole bytes (where a native column has one mask), and one a band of 37
-// or 40 rows covers whole.
+// whole bytes (where a native column has one mask), one that a band of 37
+// or 40 rows covers whole, and rows long enough for word-wide copies.
 struct FrameSize {
   int width;
   int height;
 };
-constexpr FrameSize kFrames[] = {{61, 45}, {16, 11}, {13, 9}};
+constexpr FrameSize kFrames[] = {{61, 45}, {16, 11}, {13, 9}, {150, 20}};
 
 class EveryOperation : public ::testing::TestWithParam<EdgeCase> {};
 
@@ -550,6 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"BitmapOverEveryEdge", bitmap(-9, -12, 90, 70, false, 4)},
         EdgeCase{"BitmapLongRows", bitmap(-13, 2, 230, 9, true, 5)},
         EdgeCase{"BitmapOneColumn", bitmap(4, -3, 1, 60, false, 6)},
+        EdgeCase{"BitmapOfWholeBytes", bitmap(0, 0, 64, 48, false, 7)},
+        EdgeCase{"BitmapOfWholeBytesShifted", bitmap(-8, 3, 160, 30, true, 8)},
         EdgeCase{"Char", text(Kind::kChar, {1, 2}, "A", &font_5x5_obj)},
         EdgeCase{"String", text(Kind::kString, {-3, 8, 1}, "Hello, 17 bits!", &font_pzim3x5_obj)},
         EdgeCase{"StringPastTheEdge",
