@@ -21,6 +21,15 @@ namespace renderer_internal {
 // operation that calls it.
 namespace {
 
+// The few lines that every pixel of a run or a walk goes through are
+// always inlined, also under -Os, where a call for each pixel would cost
+// more than their code.
+#if defined(__GNUC__)
+#define RENDERER_PER_PIXEL inline __attribute__((always_inline))
+#else
+#define RENDERER_PER_PIXEL inline
+#endif
+
 // Word-wide copies need cheap unaligned loads and a known byte order; other
 // targets copy a bitmap byte by byte.
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
@@ -95,12 +104,20 @@ inline std::uint64_t frame_byte_count(int width, int height) {
   return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) + 7) / 8;
 }
 
+// A byte's bits in the opposite order, a nibble at a time.
+RENDERER_PER_PIXEL unsigned reversed_byte(unsigned v) {
+  static constexpr unsigned char kNibbles[16] = {0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
+                                                 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF};
+  return static_cast<unsigned>(kNibbles[v & 15u] << 4) | kNibbles[(v >> 4) & 15u];
+}
+
 // The low n bits of v (1 <= n <= 8) in the opposite order.
-inline unsigned reversed_bits(unsigned v, unsigned n) {
-  v = ((v & 0xF0u) >> 4) | ((v & 0x0Fu) << 4);
-  v = ((v & 0xCCu) >> 2) | ((v & 0x33u) << 2);
-  v = ((v & 0xAAu) >> 1) | ((v & 0x55u) << 1);
-  return v >> (8 - n);
+inline unsigned reversed_bits(unsigned v, unsigned n) { return reversed_byte(v) >> (8 - n); }
+
+// Byte `old` of the frame with the 1 bits of v set to `fill` (0xFF to set
+// them, 0 to clear them): a drawing color without a branch.
+RENDERER_PER_PIXEL unsigned char painted(unsigned old, unsigned v, unsigned fill) {
+  return static_cast<unsigned char>((old & ~v) | (v & fill));
 }
 
 // A block of 8 x 8 pixels turned from rows into columns. The block comes
@@ -267,51 +284,59 @@ class Canvas {
 
   // The `count` pixels (x, y) to (x + count - 1, y), all in the window.
   void write_span(int x, int y, std::size_t count, bool color) {
+    // Upright first: the frame as the controller holds it needs no turn.
+    if (turn_ == 0) {
+      write_run(bit_index(x, y), count, color);
+      return;
+    }
     const int last = x + static_cast<int>(count - 1);
-    switch (turn_) {
-      case 0:
-        write_run(bit_index(x, y), count, color);
-        break;
-      case 1:
-        write_native_column(bit_index(x, y), count, color);
-        break;
-      case 2:
-        write_run(bit_index(last, y), count, color);
-        break;
-      default:
-        write_native_column(bit_index(last, y), count, color);
-        break;
+    if (turn_ == 2) {
+      write_run(bit_index(last, y), count, color);
+    } else {
+      write_native_column(bit_index(turn_ == 1 ? x : last, y), count, color);
     }
   }
 
   // The `count` pixels (x, y) to (x, y + count - 1), all in the window.
   void write_down(int x, int y, std::size_t count, bool color) {
+    if (turn_ == 0) {
+      write_native_column(bit_index(x, y), count, color);
+      return;
+    }
     const int last = y + static_cast<int>(count - 1);
-    switch (turn_) {
-      case 0:
-        write_native_column(bit_index(x, y), count, color);
-        break;
-      case 1:
-        write_run(bit_index(x, last), count, color);
-        break;
-      case 2:
-        write_native_column(bit_index(x, last), count, color);
-        break;
-      default:
-        write_run(bit_index(x, y), count, color);
-        break;
+    if (turn_ == 2) {
+      write_native_column(bit_index(x, last), count, color);
+    } else {
+      write_run(bit_index(x, turn_ == 1 ? last : y), count, color);
     }
   }
 
   // Every pixel of columns xa to xb and rows ya to yb (xa <= xb, ya <= yb),
-  // all in the window: by the runs along the native rows.
+  // all in the window: the same rectangle of the native frame, run by run
+  // along its native rows from the corner with the lowest bit index.
   void fill_rect(int xa, int ya, int xb, int yb, bool color) {
-    if ((turn_ & 1) == 0) {
-      const std::size_t count = static_cast<std::size_t>(xb - xa) + 1;
-      for (int y = ya; y <= yb; ++y) write_span(xa, y, count, color);
-    } else {
-      const std::size_t count = static_cast<std::size_t>(yb - ya) + 1;
-      for (int x = xa; x <= xb; ++x) write_down(x, ya, count, color);
+    const std::size_t across = static_cast<std::size_t>(xb - xa) + 1;
+    const std::size_t down = static_cast<std::size_t>(yb - ya) + 1;
+    std::size_t first = 0;
+    switch (turn_) {
+      case 0:
+        first = bit_index(xa, ya);
+        break;
+      case 1:
+        first = bit_index(xa, yb);
+        break;
+      case 2:
+        first = bit_index(xb, yb);
+        break;
+      default:
+        first = bit_index(xb, ya);
+        break;
+    }
+    const bool upright = (turn_ & 1) == 0;
+    const std::size_t run = upright ? across : down;
+    const std::size_t stride = static_cast<std::size_t>(width_);
+    for (std::size_t rows = upright ? down : across; rows > 0; --rows, first += stride) {
+      write_run(first, run, color);
     }
   }
 
@@ -387,7 +412,7 @@ class Canvas {
   }
 
   // The index of pixel (x, y) of the window in the buffer's bit stream.
-  std::size_t bit_index(int x, int y) const {
+  RENDERER_PER_PIXEL std::size_t bit_index(int x, int y) const {
     return base_ + static_cast<std::size_t>(x) * x_step_ + static_cast<std::size_t>(y) * y_step_;
   }
   // What the bit index gains from a pixel to the one right of it, and to
@@ -395,7 +420,7 @@ class Canvas {
   std::size_t x_step() const { return x_step_; }
   std::size_t y_step() const { return y_step_; }
   // The buffer's pixel with bit index i, set in `color`.
-  void write_bit(std::size_t i, bool color) {
+  RENDERER_PER_PIXEL void write_bit(std::size_t i, bool color) {
     const unsigned char mask = static_cast<unsigned char>(0x80u >> (i & 7u));
     if (color) {
       buffer_[i >> 3] |= mask;
@@ -453,7 +478,7 @@ class Canvas {
   }
 
   // The bits of `mask` in buffer byte `byte`, set in `color`.
-  void write_mask(std::size_t byte, unsigned mask, bool color) {
+  RENDERER_PER_PIXEL void write_mask(std::size_t byte, unsigned mask, bool color) {
     if (color) {
       buffer_[byte] |= static_cast<unsigned char>(mask);
     } else {
@@ -525,11 +550,25 @@ inline void Canvas::copy_forwards(const unsigned char* bits, std::size_t from, s
     }
   }
 #endif
+  // Whole bytes one at a time: straight when the image's bits line up with
+  // the frame's bytes, else each from two image bytes.
   const unsigned byte_flip = invert ? 0xFFu : 0x00u;
-  for (; count >= 8; count -= 8, from += 8, ++out) {
-    const unsigned v = byte_at(bits, from) ^ byte_flip;
-    *out = static_cast<unsigned char>(color ? (*out | v) : (*out & ~v));
+  const unsigned fill = color ? 0xFFu : 0x00u;
+  const std::size_t whole = count >> 3;
+  const unsigned char* in = bits + (from >> 3);
+  const unsigned in_shift = static_cast<unsigned>(from & 7u);
+  if (in_shift == 0) {
+    for (std::size_t k = 0; k < whole; ++k) out[k] = painted(out[k], in[k] ^ byte_flip, fill);
+  } else {
+    for (std::size_t k = 0; k < whole; ++k) {
+      const unsigned v =
+          ((static_cast<unsigned>(in[k]) << in_shift) | (in[k + 1] >> (8 - in_shift))) & 0xFFu;
+      out[k] = painted(out[k], v ^ byte_flip, fill);
+    }
   }
+  out += whole;
+  from += whole * 8;
+  count -= whole * 8;
   if (count > 0) {
     const unsigned n = static_cast<unsigned>(count);
     unsigned v = bits_at(bits, from, n);
@@ -571,10 +610,22 @@ inline void Canvas::copy_backwards(const unsigned char* bits, std::size_t from, 
     store_big_endian(out, color ? (old | v) : (old & ~v));
   }
 #endif
+  // Whole bytes one at a time, each the 8 image bits before `end`
+  // reversed, read from one image byte or two.
   const unsigned byte_flip = invert ? 0xFFu : 0x00u;
-  for (; count >= 8; count -= 8, end -= 8, ++out) {
-    const unsigned v = reversed_bits(byte_at(bits, end - 8), 8) ^ byte_flip;
-    *out = static_cast<unsigned char>(color ? (*out | v) : (*out & ~v));
+  const unsigned fill = color ? 0xFFu : 0x00u;
+  const std::size_t whole = count >> 3;
+  if (whole > 0) {
+    const unsigned char* in = bits + ((end - 8) >> 3);
+    const unsigned shift = static_cast<unsigned>((end - 8) & 7u);
+    for (std::size_t k = 0; k < whole; ++k, --in) {
+      unsigned v = *in;
+      if (shift != 0) v = ((v << shift) | (in[1] >> (8 - shift))) & 0xFFu;
+      out[k] = painted(out[k], reversed_byte(v) ^ byte_flip, fill);
+    }
+    out += whole;
+    end -= whole * 8;
+    count -= whole * 8;
   }
   if (count > 0) {
     const unsigned n = static_cast<unsigned>(count);

@@ -107,9 +107,44 @@ void LowLevelRenderer::invert_buffer() {
   for (; i < n; ++i) buffer[i] = static_cast<unsigned char>(~buffer[i]);
 }
 
+// In 32-bit arithmetic, which set_pixel and get_pixel keep to: the
+// difference of the native row and the band's first row, taken unsigned,
+// is below row_count exactly when the row is in the band.
+bool LowLevelRenderer::band_bit_index(int x, int y, std::size_t& bit) const {
+  const bool upright = (quarter_turns & 1) == 0;
+  if (x < 0 || y < 0 || x >= (upright ? width : height) || y >= (upright ? height : width)) {
+    return false;
+  }
+  int nx = x;
+  int ny = y;
+  if (quarter_turns == 1) {
+    nx = width - 1 - y;
+    ny = x;
+  } else if (quarter_turns == 2) {
+    nx = width - 1 - x;
+    ny = height - 1 - y;
+  } else if (quarter_turns == 3) {
+    nx = y;
+    ny = height - 1 - x;
+  }
+  if (row_count <= 0) return false;
+  const unsigned row = static_cast<unsigned>(ny) - static_cast<unsigned>(first_row);
+  if (row >= static_cast<unsigned>(row_count)) return false;
+  bit = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+        static_cast<std::size_t>(nx);
+  return true;
+}
+
 void LowLevelRenderer::set_pixel(int x, int y, bool color) {
-  Canvas canvas = make_canvas<Canvas>();
-  canvas.plot(x, y, color);
+  std::size_t i = 0;
+  if (!band_bit_index(x, y, i)) return;
+  if (!is_point_in_clip_rect(x, y)) return;
+  const unsigned char mask = static_cast<unsigned char>(0x80u >> (i & 7u));
+  if (color) {
+    buffer[i >> 3] |= mask;
+  } else {
+    buffer[i >> 3] &= static_cast<unsigned char>(~mask);
+  }
 }
 
 // ---- Lines and rectangles ----------------------------------------------
@@ -624,8 +659,7 @@ int LowLevelRenderer::string_width(const char* text, int scale, int spacing) con
 }
 
 bool LowLevelRenderer::get_pixel(int x, int y) const {
-  const Canvas frame = make_canvas<Canvas>(false);
-  if (!frame.has_column(x) || !frame.has_row(y)) return false;
-  const std::size_t i = frame.bit_index(x, y);
+  std::size_t i = 0;
+  if (!band_bit_index(x, y, i)) return false;
   return ((buffer[i >> 3] >> (7 - (i & 7u))) & 1u) != 0;
 }

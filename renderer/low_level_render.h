@@ -376,13 +376,17 @@ class LowLevelRenderer {
   int quarter_turns;  // 0 to 3
 
   // The span writer of renderer/canvas.h (given as Canvas, which this
-  // header does not know) over this renderer's buffer, band, rotation and,
-  // unless `clipped` is false, clipping rectangle.
+  // header does not know) over this renderer's buffer, band, rotation and
+  // clipping rectangle.
   template <typename Canvas>
-  Canvas make_canvas(bool clipped = true) const {
-    return Canvas(buffer, width, height, first_row, row_count, quarter_turns,
-                  clipped && clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas make_canvas() const {
+    return Canvas(buffer, width, height, first_row, row_count, quarter_turns, clip_enabled, clip_x,
+                  clip_y, clip_w, clip_h);
   }
+
+  // The bit index in the buffer of pixel (x, y) of the logical frame, or
+  // false when the pixel lies outside the logical frame or the band.
+  bool band_bit_index(int x, int y, std::size_t& bit) const;
 
   // The text calls' shared walk (text.cpp).
   int draw_text_run(int x, int baseline_y, const char* utf8, std::size_t length,

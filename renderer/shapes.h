@@ -291,11 +291,12 @@ inline float slope(long long dx, long long dy) {
 // Truncates a span end toward zero, after holding it to -1 .. `right`, the
 // window's right edge: an end beyond an edge of the window gives the same
 // pixels as any other end beyond it, and the conversion stays defined
-// however far off the frame the end lies.
-inline long long span_end(float v, int right) {
+// however far off the frame the end lies. Below float(right), which is at
+// most 2^31, a float converts to an int, which the cores do cheaply.
+inline int span_end(float v, int right) {
   if (v < -1.0f) return -1;
-  if (v > static_cast<float>(right)) return right;
-  return static_cast<long long>(v);
+  if (v >= static_cast<float>(right)) return right;
+  return static_cast<int>(v);
 }
 
 // Fills `count` rows of a triangle half from its apex row apex_y, going
@@ -323,13 +324,13 @@ inline void fill_triangle_half(Canvas& canvas, long long apex_x, long long apex_
   for (; k <= last; ++k) {
     // The span from a to b, ends in either order, cut to the window's
     // columns; its row is in the window.
-    long long from = span_end(a, canvas.right());
-    long long to = span_end(b, canvas.right());
+    int from = span_end(a, canvas.right());
+    int to = span_end(b, canvas.right());
     if (from > to) std::swap(from, to);
     if (from < canvas.left()) from = canvas.left();
     if (to >= canvas.right()) to = canvas.right() - 1;
     if (from <= to) {
-      canvas.write_span(static_cast<int>(from), static_cast<int>(apex_y + step * k),
+      canvas.write_span(from, static_cast<int>(apex_y + step * k),
                         static_cast<std::size_t>(to - from) + 1, color);
     }
     a += da;
@@ -381,7 +382,8 @@ inline void draw_glyph(Canvas& canvas, long long x, long long y, const unsigned 
     }
     return;
   }
-  // Each inked pixel is a block of scale x scale pixels, cut to the window.
+  // Each inked pixel is a block of scale x scale pixels, cut to the window;
+  // the blocks of a run of inked rows in a column are one rectangle.
   int block_top[8];
   int block_bottom[8];
   long long top = row_first == 0 ? y : y + row_first * cell.scale;
@@ -397,7 +399,9 @@ inline void draw_glyph(Canvas& canvas, long long x, long long y, const unsigned 
     const int to = static_cast<int>(min_ll(left + cell.scale - 1, canvas.right() - 1));
     for (int row = row_first; row <= row_last; ++row) {
       if (((bits >> row) & 1u) == 0) continue;
-      canvas.fill_rect(from, block_top[row], to, block_bottom[row], color);
+      const int first = row;
+      while (row < row_last && ((bits >> (row + 1)) & 1u) != 0) ++row;
+      canvas.fill_rect(from, block_top[first], to, block_bottom[row], color);
     }
   }
 }
