@@ -4,8 +4,8 @@
 // gives a gradient the density it should have, and damaged or unknown files
 // are refused without output.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <cstdio>
@@ -473,15 +473,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadInput{"Empty", "", "", 1, "in: the file is empty"},
         BadInput{"Text", "hello, not a picture\n", "", 1,
-                 "in: not a picture image_pack reads (unknown image type)"},
-        BadInput{"PngCutShort", cut_png(), "", 1, "in: the picture is damaged"},
+                 "in: not a picture of a format that is read (PNG, JPEG, BMP, GIF, TGA, PBM, PGM "
+                 "or PPM)"},
+        BadInput{"PngCutShort", cut_png(), "", 1, "in: the raster is cut short"},
         BadInput{"PbmCutShort", "P4\n16 2\n\x01\x02\x03", "", 1, "in: the raster is cut short"},
         BadInput{"PbmStrayCharacter", "P1\n2 1\n0 2\n", "", 1,
-                 "in: a P1 raster holds only 0 and 1"},
+                 "in: pixel 2 is '2'; a P1 raster holds only 0 and 1"},
         BadInput{"PgmValueAboveMaximum", "P2\n2 1\n15\n0 16\n", "", 1,
                  "in: pixel 2 is above the largest value 15"},
         BadInput{"PgmNoSize", "P2\n# only a comment\n", "", 1,
-                 "in: the file is cut short before the width"},
+                 "in: the file ends before the width"},
         BadInput{"PbmNoPixels", "P1\n0 4\n", "", 1, "in: the picture has no pixels"},
         BadInput{"ThresholdWithDither", "P1\n1 1\n0\n", "--dither atkinson --threshold 9", 2,
                  "--threshold applies only with --dither none"},
@@ -494,7 +495,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImagePack, AMissingFileIsNamed) {
   const Packed p = pack("nowhere.png");
   EXPECT_EQ(p.status, 1);
-  EXPECT_NE(p.errors.find("nowhere.png: cannot open the file"), std::string::npos) << p.errors;
+  EXPECT_NE(p.errors.find("nowhere.png: cannot be opened (No such file or directory)"),
+            std::string::npos)
+      << p.errors;
 }
 
 }  // namespace

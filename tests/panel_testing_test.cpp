@@ -137,11 +137,11 @@ TEST_F(FrameFileFolder, BadFilesAreRefusedWithPathAndReason) {
   const Bad cases[] = {
       {"short.pbm", std::string("P4\n16 2\n\xFF\xFF\xFF", 11),
        "the raster is cut short: 3 of 4 bytes"},
-      {"size.pbm", "P4\n0 2\n", "the PBM size 0 x 2 is not a picture this reads"},
-      {"header.pbm", "P4\nwide\n", "the PBM header has no width and height"},
-      {"stray.pbm", "P1\n2 1\n0 2\n", "the raster holds '2', not 0 or 1"},
+      {"size.pbm", "P4\n0 2\n", "the picture has no pixels (0 x 2)"},
+      {"header.pbm", "P4\nwide\n", "expected the width, a number, but found 'w'"},
+      {"stray.pbm", "P1\n2 1\n0 2\n", "pixel 2 is '2'; a P1 raster holds only 0 and 1"},
       {"text.png", "hello", "neither a PBM (P4 or P1) nor a PNG file"},
-      {"cut.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not a PNG this reads"},
+      {"cut.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "the raster is cut short"},
   };
   for (const Bad& c : cases) {
     write_bytes(file(c.name), c.bytes);

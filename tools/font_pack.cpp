@@ -17,15 +17,14 @@
 // failed run leaves no partial file behind.
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tools/output_files.h"
+#include "frame_files/whole_files.h"
+#include "tools/tool_support.h"
 
 namespace {
 
@@ -40,9 +39,18 @@ struct Glyph {
   unsigned char columns[8] = {};
 };
 
-std::string base_name(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1);
+// Font files are small; anything far larger is not one.
+constexpr std::size_t kMaxInputBytes = 16u << 20;
+
+// A whole number of at most four digits and nothing else ("5", not "5abc").
+bool whole_number(const std::string& text, int& value) {
+  if (text.empty() || text.size() > 4) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
 }
 
 class Packer {
@@ -54,16 +62,24 @@ class Packer {
       : path_(std::move(path)), builtin_(builtin), wanted_name_(std::move(wanted_name)) {}
 
   bool run(const std::string& source_path, const std::string& header_path) {
-    std::ifstream in(path_);
-    if (!in) return fail(0, "cannot open the file");
-    std::string line;
-    while (std::getline(in, line)) lines_.push_back(line);
+    std::string text;
+    std::string error;
+    if (!read_whole_file(path_, text, error, kMaxInputBytes)) {
+      std::cerr << error << "\n";
+      return false;
+    }
+    for (std::string_view line : text_lines(text)) lines_.emplace_back(line);
     if (!parse()) return false;
     if (!resolve_copies()) return false;
     if (!check_complete()) return false;
-    if (builtin_) return write_output_files({{source_path, builtin_source()}});
-    return write_output_files(
-        {{source_path, own_source(base_name(header_path))}, {header_path, own_header()}});
+    std::vector<OutputFile> files = {
+        {source_path, builtin_ ? builtin_source() : own_source(base_name(header_path))}};
+    if (!builtin_) files.push_back({header_path, own_header()});
+    if (!write_files_whole(files, {path_}, error)) {
+      std::cerr << error << "\n";
+      return false;
+    }
+    return true;
   }
 
  private:
@@ -150,8 +166,9 @@ class Packer {
         }
         missing_blank_ = true;
       } else if (key == "width") {
-        if (words.size() != 2) return fail(line, "expected: width N");
-        width_ = std::atoi(words[1].c_str());
+        if (words.size() != 2 || !whole_number(words[1], width_)) {
+          return fail(line, "expected: width N, a whole number");
+        }
         if (width_ < 1 || width_ > 8) return fail(line, "the width must be 1 to 8");
       } else if (key == "codes" || key == "chars") {
         if (width_ == 0) return fail(line, "the width must come before the first block");
@@ -159,10 +176,11 @@ class Packer {
         if (key == "codes") {
           int first = 0;
           int last = 0;
-          char dash = 0;
-          std::istringstream range(words.size() == 2 ? words[1] : "");
-          if (!(range >> first >> dash >> last) || dash != '-' || first > last ||
-              first < kFirstCode || last >= kFirstCode + kGlyphCount) {
+          const std::string range = words.size() == 2 ? words[1] : "";
+          const std::size_t dash = range.find('-');
+          if (dash == std::string::npos || !whole_number(range.substr(0, dash), first) ||
+              !whole_number(range.substr(dash + 1), last) || first > last || first < kFirstCode ||
+              last >= kFirstCode + kGlyphCount) {
             return fail(line, "expected: codes FROM-TO, within 32-127");
           }
           for (int c = first; c <= last; ++c) codes.push_back(c);
@@ -392,9 +410,17 @@ class Packer {
   Glyph glyphs_[kGlyphCount];
 };
 
+constexpr const char* kUsage =
+    "usage: font_pack [--name NAME] INPUT.font OUTPUT.cpp OUTPUT.h\n"
+    "       font_pack INPUT.font OUTPUT.cpp   (the built-in fonts)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (asks_for_help(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string wanted_name;
   if (args.size() >= 2 && args[0] == "--name") {
@@ -409,7 +435,6 @@ int main(int argc, char** argv) {
     Packer packer(args[0], false, wanted_name);
     return packer.run(args[1], args[2]) ? 0 : 1;
   }
-  std::cerr << "usage: font_pack [--name NAME] INPUT.font OUTPUT.cpp OUTPUT.h\n"
-               "       font_pack INPUT.font OUTPUT.cpp   (the built-in fonts)\n";
+  std::cerr << kUsage;
   return 2;
 }
