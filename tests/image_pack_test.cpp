@@ -8,7 +8,6 @@
 #include <stb/stb_image_write.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/picture_bytes.h"
 #include "tests/tool_folder_test.h"
 
 namespace {
@@ -525,45 +525,6 @@ std::string plain_tga(const std::vector<unsigned char>& gray, int w, int h) {
   std::string out = tga(gray, w, h);
   stbi_write_tga_with_rle = 1;
   return out;
-}
-
-// A TGA header (18 bytes) of the given kind, size and bits per pixel.
-std::string tga_header(int type, int w, int h, int bits) {
-  std::string header(18, '\0');
-  header[2] = static_cast<char>(type);
-  header[12] = static_cast<char>(w & 0xFF);
-  header[13] = static_cast<char>(w >> 8);
-  header[14] = static_cast<char>(h & 0xFF);
-  header[15] = static_cast<char>(h >> 8);
-  header[16] = static_cast<char>(bits);
-  return header;
-}
-
-std::uint32_t crc32(const std::string& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : bytes) {
-    crc ^= c;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-std::string be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-          static_cast<char>(v)};
-}
-
-std::string png_chunk(const std::string& type, const std::string& data) {
-  return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(crc32(type + data));
-}
-
-// A PNG whose header claims w x h grey pixels and whose data is one empty
-// deflate block.
-std::string png_claiming(std::uint32_t w, std::uint32_t h) {
-  return "\x89PNG\r\n\x1a\n" +
-         png_chunk("IHDR", be32(w) + be32(h) + std::string("\x08\0\0\0\0", 5)) +
-         png_chunk("IDAT", std::string("\x78\x01\x03\x00\x00\x00\x00\x01", 8)) +
-         png_chunk("IEND", "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/picture_bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,6 +120,56 @@ TEST_F(FrameFileFolder, PngUsesTheColoursGiven) {
   ASSERT_EQ(rgb.size(), 5u * 3 * 3);
   EXPECT_EQ(std::vector<int>({rgb[0], rgb[1], rgb[2]}), std::vector<int>({236, 233, 224}));
   EXPECT_EQ(std::vector<int>({rgb[3], rgb[4], rgb[5]}), std::vector<int>({60, 62, 68}));
+}
+
+// Sixteen-bit samples count by their high byte: 0x8000 is grey 128, set;
+// 0x7FFF is 127, clear.
+TEST_F(FrameFileFolder, SixteenBitPngsReadByTheirHighByte) {
+  write_bytes(file("grey16.png"), png_of_grey16(4, 1, {0x0000, 0x7FFF, 0x8000, 0xFFFF}));
+  FrameImage image;
+  std::string error;
+  ASSERT_TRUE(read_frame_file(file("grey16.png"), image, error)) << error;
+  EXPECT_EQ(frame_picture(image.bits.data(), image.width, image.height), "..##\n");
+  int w = 0;
+  int h = 0;
+  std::vector<unsigned char> rgb;
+  ASSERT_TRUE(read_png_rgb(file("grey16.png"), w, h, rgb, error)) << error;
+  EXPECT_EQ(std::vector<int>(rgb.begin(), rgb.end()),
+            std::vector<int>({0, 0, 0, 127, 127, 127, 128, 128, 128, 255, 255, 255}));
+}
+
+// Colours are read from whole PNG files within the limits that frames are
+// read with, and from nothing else: not from a TGA header that would decode
+// to gigabytes, nor from a PGM without pixels.
+TEST_F(FrameFileFolder, PngColoursComeFromWholePngsWithinTheLimits) {
+  std::string whole = encode_png(kSmallFrame, 5, 3, 4, {255, 255, 255}, {0, 0, 0});
+  struct Bad {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const Bad cases[] = {
+      {"tga.png", tga_header(2, 35074, 19196, 24) + "12345", "not a PNG file"},
+      {"pgm.png", "P5 30g\n255\n12345", "not a PNG file"},
+      {"huge.png", png_claiming(60000, 60000),
+       "the picture is 60000 x 60000 pixels; pictures of at most 16384 pixels a side and "
+       "67108864 pixels in all are read"},
+      {"cut.png", whole.substr(0, whole.size() - 20), "the raster is cut short"},
+  };
+  for (const Bad& c : cases) {
+    write_bytes(file(c.name), c.bytes);
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> rgb;
+    std::string error;
+    EXPECT_FALSE(read_png_rgb(file(c.name), w, h, rgb, error)) << c.name;
+    EXPECT_EQ(error, file(c.name) + ": " + c.reason);
+  }
+  FrameImage image;
+  std::string error;
+  EXPECT_FALSE(read_frame_file(file("huge.png"), image, error));
+  EXPECT_EQ(error.rfind(file("huge.png") + ": the picture is 60000 x 60000 pixels;", 0), 0u)
+      << error;
 }
 
 TEST_F(FrameFileFolder, PlainPbmWithCommentsReads) {
