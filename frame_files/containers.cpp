@@ -59,6 +59,7 @@ bool inspect_png(const Bytes& b, ContainerInfo& info, std::string& reason) {
       }
       info.width = b.be32(at + 8);
       info.height = b.be32(at + 12);
+      info.size_known = true;
       info.sixteen_bits = b.byte(at + 16) == 16;
       header = true;
     } else if (type == "IDAT") {
@@ -78,9 +79,94 @@ bool is_start_of_frame(unsigned marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// The tables a JPEG has defined so far, and the frame's components: the
+// decoder reads a table a scan names whether or not it was ever defined,
+// so each scan is checked against them.
+struct JpegTables {
+  bool huffman[2][4] = {};  // [class: 0 DC, 1 AC][number]
+  bool quantization[4] = {};
+  unsigned component_quantization[4] = {};
+  unsigned components = 0;
+};
+
+// The Huffman tables of a DHT segment from `at` to `end`: each of class 0
+// or 1 and number 0 to 3, its codes fitting the code space of their lengths
+// (so at most 256 of them), its values within the segment.
+bool read_huffman_tables(const Bytes& b, std::size_t at, std::size_t end, JpegTables& tables) {
+  while (at < end) {
+    if (end - at < 17) return false;
+    const unsigned kind = b.byte(at);
+    if ((kind >> 4) > 1 || (kind & 15) > 3) return false;
+    long free_codes = 1;
+    std::size_t count = 0;
+    for (std::size_t length = 1; length <= 16; ++length) {
+      const unsigned codes = b.byte(at + length);
+      free_codes = free_codes * 2 - codes;
+      if (free_codes < 0) return false;
+      count += codes;
+    }
+    at += 17;
+    if (count > 256 || end - at < count) return false;
+    at += count;
+    tables.huffman[kind >> 4][kind & 15] = true;
+  }
+  return true;
+}
+
+// The quantization tables of a DQT segment: 64 values of 8 or 16 bits each.
+bool read_quantization_tables(const Bytes& b, std::size_t at, std::size_t end, JpegTables& tables) {
+  while (at < end) {
+    const unsigned kind = b.byte(at++);
+    const std::size_t size = (kind >> 4) == 0 ? 64 : (kind >> 4) == 1 ? 128 : 0;
+    if (size == 0 || (kind & 15) > 3 || end - at < size) return false;
+    at += size;
+    tables.quantization[kind & 15] = true;
+  }
+  return true;
+}
+
+// The frame header's components and the quantization table each uses; `at`
+// is the segment's length field.
+bool read_frame_components(const Bytes& b, std::size_t at, std::size_t end, JpegTables& tables) {
+  const unsigned count = b.byte(at + 7);
+  if (count < 1 || count > 4 || end - at < 8 + 3 * std::size_t{count}) return false;
+  tables.components = count;
+  for (unsigned k = 0; k < count; ++k) {
+    tables.component_quantization[k] = b.byte(at + 8 + 3 * k + 2);
+  }
+  return true;
+}
+
+// A scan header (`at` its length field): every table it decodes with is
+// defined. A DC scan (Ss 0) decodes with its DC tables unless it refines
+// (Ah not 0); a scan that reaches beyond the DC coefficient (Se above 0)
+// with its AC tables; all with the frame's quantization tables.
+bool scan_tables_defined(const Bytes& b, std::size_t at, std::size_t end,
+                         const JpegTables& tables) {
+  if (end - at < 3) return false;
+  const unsigned count = b.byte(at + 2);
+  if (end - at < 6 + 2 * std::size_t{count}) return false;
+  const std::size_t after = at + 3 + 2 * std::size_t{count};
+  const unsigned first = b.byte(after);
+  const unsigned last = b.byte(after + 1);
+  const unsigned refines = b.byte(after + 2) >> 4;
+  for (unsigned k = 0; k < tables.components; ++k) {
+    const unsigned q = tables.component_quantization[k];
+    if (q > 3 || !tables.quantization[q]) return false;
+  }
+  for (unsigned k = 0; k < count; ++k) {
+    const unsigned dc = b.byte(at + 4 + 2 * k) >> 4;
+    const unsigned ac = b.byte(at + 4 + 2 * k) & 15;
+    if (first == 0 && refines == 0 && (dc > 3 || !tables.huffman[0][dc])) return false;
+    if (last > 0 && (ac > 3 || !tables.huffman[1][ac])) return false;
+  }
+  return true;
+}
+
 bool inspect_jpeg(const Bytes& b, ContainerInfo& info, std::string& reason) {
   std::size_t at = 2;
   bool frame = false;
+  JpegTables tables;
   for (;;) {
     if (!b.has(at, 1)) return fail(reason, kCutShort);
     if (b.byte(at) != 0xFF) {
@@ -95,15 +181,29 @@ bool inspect_jpeg(const Bytes& b, ContainerInfo& info, std::string& reason) {
     const unsigned length = b.be16(at);
     if (length < 2) return fail(reason, "the file is damaged: a segment length is out of range");
     if (!b.has(at, length)) return fail(reason, kCutShort);
+    if (marker == 0xC4 && !read_huffman_tables(b, at + 2, at + length, tables)) {
+      return fail(reason, "the file is damaged: a Huffman table is out of range");
+    }
+    if (marker == 0xDB && !read_quantization_tables(b, at + 2, at + length, tables)) {
+      return fail(reason, "the file is damaged: a quantization table is out of range");
+    }
     if (is_start_of_frame(marker)) {
-      if (length < 8) return fail(reason, "the file is damaged: its frame header is too short");
+      if (length < 8 || !read_frame_components(b, at, at + length, tables)) {
+        return fail(reason, "the file is damaged: its frame header is out of range");
+      }
       info.height = b.be16(at + 3);
       info.width = b.be16(at + 5);
+      info.size_known = true;
       frame = true;
+    }
+    if (marker == 0xDA) {
+      if (!frame) return fail(reason, "the file is damaged: a scan comes before the frame header");
+      if (!scan_tables_defined(b, at, at + length, tables)) {
+        return fail(reason, "the file is damaged: a scan uses a table that is not defined");
+      }
     }
     at += length;
     if (marker == 0xDA) {
-      if (!frame) return fail(reason, "the file is damaged: a scan comes before the frame header");
       // The entropy-coded data runs to the next marker; in it a 0xFF is
       // always followed by 0x00 (a stuffed byte) or a restart marker.
       for (;;) {
@@ -139,6 +239,7 @@ bool inspect_gif(const Bytes& b, ContainerInfo& info, std::string& reason) {
   if (!b.has(0, 13)) return fail(reason, kCutShort);
   info.width = b.le16(6);
   info.height = b.le16(8);
+  info.size_known = true;
   std::size_t at = 13;
   const unsigned flags = b.byte(10);
   if ((flags & 0x80) != 0) at += std::size_t{3} << ((flags & 7) + 1);  // the global colour table
@@ -192,6 +293,7 @@ bool inspect_bmp(const Bytes& b, ContainerInfo& info, std::string& reason) {
   if (height < 0) height = -height;  // rows from the top
   info.width = width;
   info.height = height;
+  info.size_known = true;
   // Uncompressed, with or without bit fields; the compressed kinds are not read.
   if (compression != 0 && compression != 3 && compression != 6) {
     return fail(reason, "a compressed BMP (compression " + std::to_string(compression) +
@@ -230,6 +332,7 @@ bool looks_like_tga(const Bytes& b) {
 bool inspect_tga(const Bytes& b, ContainerInfo& info, std::string& reason) {
   info.width = b.le16(12);
   info.height = b.le16(14);
+  info.size_known = true;
   const unsigned map_bits = b.byte(7);
   std::size_t at = 18 + b.byte(0);
   if (b.byte(1) == 1) at += std::size_t{b.le16(5)} * ((map_bits + 7) / 8);

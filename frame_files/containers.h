@@ -19,12 +19,13 @@ struct ContainerInfo {
   PictureFormat format = PictureFormat::kPng;
   long long width = 0;
   long long height = 0;
+  bool size_known = false;    // the header gave width and height
   bool sixteen_bits = false;  // samples of 16 bits (a PNG of bit depth 16)
 };
 
 // Identifies a PNG, JPEG, GIF, BMP or TGA file and checks it whole. On a
 // fault returns false with the reason; `info.width` and `info.height` are
-// set as soon as the header gives them.
+// set (and `info.size_known`) as soon as the header gives them.
 bool inspect_container(std::string_view bytes, ContainerInfo& info, std::string& reason);
 
 // The CRC-32 of PNG chunks (and zlib's, and many another's).

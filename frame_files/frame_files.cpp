@@ -175,12 +175,13 @@ std::string encode_rgb_png(const unsigned char* rgb, int width, int height) {
   return encode_indexed_png(palette, indices, width, height);
 }
 
-bool decode_frame_file(std::string_view bytes, FrameImage& image, std::string& reason) {
+bool decode_frame_file(std::string_view bytes, FrameImage& image, std::string& reason,
+                       const PictureLimits& limits) {
   DecodedPicture picture;
   if (is_pbm(bytes)) {
-    if (!read_netpbm(bytes, picture, reason)) return false;
+    if (!read_netpbm(bytes, picture, reason, limits)) return false;
   } else if (is_png(bytes)) {
-    if (!decode_picture(bytes, picture, reason)) return false;
+    if (!decode_picture(bytes, picture, reason, limits)) return false;
   } else {
     return fail(reason, "neither a PBM (P4 or P1) nor a PNG file");
   }
@@ -208,10 +209,11 @@ bool read_frame_file(const std::string& path, FrameImage& image, std::string& er
 }
 
 bool decode_png_rgb(std::string_view bytes, int& width, int& height,
-                    std::vector<unsigned char>& rgb, std::string& reason) {
+                    std::vector<unsigned char>& rgb, std::string& reason,
+                    const PictureLimits& limits) {
   if (!is_png(bytes)) return fail(reason, "not a PNG file");
   DecodedPicture p;
-  if (!decode_picture(bytes, p, reason)) return false;
+  if (!decode_picture(bytes, p, reason, limits)) return false;
   width = p.width;
   height = p.height;
   rgb.resize(p.pixel_count() * 3);

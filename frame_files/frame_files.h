@@ -47,8 +47,10 @@ std::string encode_rgb_png(const unsigned char* rgb, int width, int height);
 // failure returns false and puts "<path>: <reason>" in `error`.
 bool read_frame_file(const std::string& path, FrameImage& image, std::string& error);
 
-// The same for a file held in `bytes`; on failure `reason` says why.
-bool decode_frame_file(std::string_view bytes, FrameImage& image, std::string& reason);
+// The same for a file held in `bytes`, within `limits`; on failure `reason`
+// says why.
+bool decode_frame_file(std::string_view bytes, FrameImage& image, std::string& reason,
+                       const PictureLimits& limits = PictureLimits());
 
 // Reads a PNG's colours as they are, three bytes (red, green, blue) per
 // pixel row after row, for pictures whose colours matter, such as a
@@ -57,8 +59,10 @@ bool decode_frame_file(std::string_view bytes, FrameImage& image, std::string& r
 bool read_png_rgb(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgb,
                   std::string& error);
 
-// The same for a file held in `bytes`; on failure `reason` says why.
+// The same for a file held in `bytes`, within `limits`; on failure `reason`
+// says why.
 bool decode_png_rgb(std::string_view bytes, int& width, int& height,
-                    std::vector<unsigned char>& rgb, std::string& reason);
+                    std::vector<unsigned char>& rgb, std::string& reason,
+                    const PictureLimits& limits = PictureLimits());
 
 #endif  // FRAME_FILES_FRAME_FILES_H

@@ -66,8 +66,8 @@ bool decode_picture(std::string_view bytes, DecodedPicture& picture, std::string
   const bool whole = inspect_container(bytes, info, fault);
   // A size past the limits is the first thing to say, also of a file that
   // is cut short as well.
-  if (info.width != 0 || info.height != 0) {
-    if (!picture_size_allowed(info.width, info.height, limits, reason)) return false;
+  if (info.size_known && !picture_size_allowed(info.width, info.height, limits, reason)) {
+    return false;
   }
   if (!whole) return fail(reason, fault);
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
