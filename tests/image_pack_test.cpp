@@ -513,6 +513,25 @@ std::string first_half(std::string (*encode)(const std::vector<unsigned char>&, 
   return whole.substr(0, whole.size() / 2);
 }
 
+// A colour JPEG of 16 x 16 with stb's tables (DC 0, AC 0, DC 1, AC 1, in
+// one DHT segment) changed by `change` at the offset of table `table`'s
+// class-and-number byte.
+std::string jpeg_with_table(int table, void (*change)(std::string& jpeg, std::size_t at)) {
+  std::vector<unsigned char> rgb(16 * 16 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 13);
+  std::string out;
+  stbi_write_jpg_to_func(append, &out, 16, 16, 3, rgb.data(), 90);
+  std::size_t at = out.find("\xFF\xC4") + 4;
+  for (int k = 0; k < table; ++k) {
+    std::size_t values = 0;
+    for (int length = 1; length <= 16; ++length)
+      values += static_cast<unsigned char>(out[at + length]);
+    at += 17 + values;
+  }
+  change(out, at);
+  return out;
+}
+
 // A GIF's LZW data holds only black and white here.
 std::string two_colour_gif(const std::vector<unsigned char>& gray, int w, int h) {
   std::vector<unsigned char> bw;
@@ -550,6 +569,16 @@ INSTANTIATE_TEST_SUITE_P(
                  tga_header(10, 2560, 13873, 24) +
                      std::string("\xFF\x01\x02\x03\xFF\x01\x02\x03\x00\x05\x06\x07", 12),
                  "", 1, "in: the raster is cut short"},
+        BadInput{"JpegScanWithAnUndefinedTable",
+                 jpeg_with_table(3, [](std::string& j, std::size_t at) { j[at] = 0x13; }), "", 1,
+                 "in: the file is damaged: a scan uses a table that is not defined"},
+        BadInput{"JpegHuffmanCodesBeyondTheirLengths",
+                 jpeg_with_table(0, [](std::string& j, std::size_t at) { j[at + 1] = 3; }), "", 1,
+                 "in: the file is damaged: a Huffman table is out of range"},
+        BadInput{"BmpWithoutPixels",
+                 std::string("BM\x36\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18) +
+                     std::string(8, '\0') + std::string("\x01\0\x18\0", 4) + std::string(24, '\0'),
+                 "", 1, "in: the picture has no pixels (0 x 0)"},
         BadInput{"PngTooLarge", png_claiming(60000, 60000), "", 1,
                  "in: the picture is 60000 x 60000 pixels; pictures of at most 16384 pixels a side "
                  "and 67108864 pixels in all are read"},
