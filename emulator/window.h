@@ -24,8 +24,8 @@
 #include <functional>
 #include <string>
 
-#include "renderer/low_level_render.h"
 #include "frame_files/frame_files.h"
+#include "renderer/low_level_render.h"
 
 // The colours the window shows for a set (1) and a clear (0) pixel. The
 // bits themselves never change.
