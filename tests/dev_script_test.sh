@@ -38,7 +38,7 @@ elif [ "$1" = --build ]; then
   echo "build $2" >>"$STUB_LOG"
   if grep -q '^PANEL_FUZZ=ON' "$2/stub-cache"; then
     mkdir -p "$2/fuzz"
-    for fuzzer in renderer_fuzzer bdf_fuzzer picture_fuzzer frame_file_fuzzer; do
+    for fuzzer in renderer_fuzzer text_fuzzer utf8_fuzzer picture_fuzzer frame_file_fuzzer bdf_fuzzer; do
       cp "$STUB_BIN/fuzzer" "$2/fuzz/$fuzzer"
     done
   fi

@@ -33,6 +33,15 @@ std::string expand(std::string text) {
   return text;
 }
 
+// The sheets of the ready-made fonts need the program that draws them,
+// built only where the font packages are installed.
+#ifndef TEXT_FONT_SHEET_PATH
+#define TEXT_FONT_SHEET_PATH "/text_font_sheet-not-built"
+#endif
+const std::string kTextFontSheet =
+    std::string(TEXT_FONT_SHEET_PATH) +
+    " (built where Debian's fonts-dejavu-core and fonts-terminus-otb are installed)";
+
 const char kCamera[] = "/usr/share/icons/Adwaita/512x512/devices/camera-web.png";
 const char kFixedFonts[] = "/usr/share/fonts/X11/misc/";
 
@@ -56,6 +65,21 @@ const DocsPicture kPictures[] = {
      {"mkdir -p {out}/weather", WEATHER_STATION_PATH " --frames 6 --out {out}/weather --scale 2"},
      "weather/frame-0006.png",
      {}},
+    {"dejavu_sans.png",
+     {TEXT_FONT_SHEET_PATH " {out}/dejavu_sans.png dejavu_sans_16 dejavu_sans_24 dejavu_sans_32 "
+                           "dejavu_sans_48"},
+     "dejavu_sans.png",
+     {kTextFontSheet}},
+    {"dejavu_sans_bold.png",
+     {TEXT_FONT_SHEET_PATH " {out}/dejavu_sans_bold.png dejavu_sans_bold_16 dejavu_sans_bold_24 "
+                           "dejavu_sans_bold_32 dejavu_sans_bold_48"},
+     "dejavu_sans_bold.png",
+     {kTextFontSheet}},
+    {"terminus.png",
+     {TEXT_FONT_SHEET_PATH " {out}/terminus.png terminus_16 terminus_24 terminus_32 "
+                           "terminus_bold_16 terminus_bold_24 terminus_bold_32"},
+     "terminus.png",
+     {kTextFontSheet}},
     // The window as drawn and inverted, each framed in grey: the headless
     // frames hold exactly the window's pixels (the window tests prove it).
     {"window.png",

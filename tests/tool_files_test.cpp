@@ -68,17 +68,18 @@ TEST_P(HelpOfEveryTool, PrintsTheUsageAndExitsZero) {
   EXPECT_EQ(read(out).rfind("usage: ", 0), 0u) << read(out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, HelpOfEveryTool,
-                         ::testing::Values(ToolCase{"FontPack", usage_of(FONT_PACK_PATH)},
-                                           ToolCase{"FontImport", usage_of(FONT_IMPORT_PATH)},
-                                           ToolCase{"ImagePack", usage_of(IMAGE_PACK_PATH)},
-                                           ToolCase{"PbmPack", usage_of(PBM_PACK_PATH)},
-                                           ToolCase{"FontSheet", usage_of(FONT_SHEET_PATH)},
-                                           ToolCase{"DitherSheet", usage_of(DITHER_SHEET_PATH)},
-                                           ToolCase{"ShapeGallery", usage_of(SHAPE_GALLERY_PATH)},
-                                           ToolCase{"AfterOtherArguments",
-                                                    std::string(IMAGE_PACK_PATH) + " a b -h"}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tools, HelpOfEveryTool,
+    ::testing::Values(ToolCase{"FontPack", usage_of(FONT_PACK_PATH)},
+                      ToolCase{"FontImport", usage_of(FONT_IMPORT_PATH)},
+                      ToolCase{"TextFontImport", usage_of(TEXT_FONT_IMPORT_PATH)},
+                      ToolCase{"ImagePack", usage_of(IMAGE_PACK_PATH)},
+                      ToolCase{"PbmPack", usage_of(PBM_PACK_PATH)},
+                      ToolCase{"FontSheet", usage_of(FONT_SHEET_PATH)},
+                      ToolCase{"DitherSheet", usage_of(DITHER_SHEET_PATH)},
+                      ToolCase{"ShapeGallery", usage_of(SHAPE_GALLERY_PATH)},
+                      ToolCase{"AfterOtherArguments", std::string(IMAGE_PACK_PATH) + " a b -h"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct FolderCase {
   const char* name;
