@@ -1,0 +1,594 @@
+#include "emulator/qemu_firmware.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Where qemu finds the frame channel and the UART's socket.
+constexpr int kChildFramesFd = 3;
+constexpr int kChildUartFd = 4;
+// The child's ends of its channels are first moved this high, clear of the
+// numbers they are given in the child.
+constexpr int kFirstSpareFd = 10;
+constexpr unsigned char kElfMagic[4] = {0x7f, 'E', 'L', 'F'};
+// Frames waiting to be taken before the firmware is held up.
+constexpr size_t kQueuedFrames = 8;
+// What is kept of qemu's standard error, for the line at its end.
+constexpr size_t kKeptErrors = 4096;
+
+// Every qemu this process runs and has not reaped, so that exit() can end
+// them. A pid is removed before it is reaped, and killed only while it is
+// listed, so a kill never reaches a reused pid.
+std::mutex& live_lock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+std::vector<pid_t>& live_pids() {
+  static std::vector<pid_t>* pids = new std::vector<pid_t>;
+  return *pids;
+}
+
+void kill_live_qemus() {
+  std::lock_guard<std::mutex> guard(live_lock());
+  for (pid_t pid : live_pids()) kill(pid, SIGKILL);
+}
+
+void remember_live(pid_t pid) {
+  static const bool registered = [] { return std::atexit(kill_live_qemus) == 0; }();
+  (void)registered;
+  std::lock_guard<std::mutex> guard(live_lock());
+  live_pids().push_back(pid);
+}
+
+void forget_live(pid_t pid) {
+  std::lock_guard<std::mutex> guard(live_lock());
+  std::vector<pid_t>& pids = live_pids();
+  pids.erase(std::remove(pids.begin(), pids.end(), pid), pids.end());
+}
+
+void kill_if_live(pid_t pid) {
+  std::lock_guard<std::mutex> guard(live_lock());
+  const std::vector<pid_t>& pids = live_pids();
+  if (std::find(pids.begin(), pids.end(), pid) != pids.end()) kill(pid, SIGKILL);
+}
+
+// `name` as execv wants it: itself when it holds a '/', else the first
+// executable of that name on PATH; empty when there is none.
+std::string find_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  for (;;) {
+    const size_t end = folders.find(':', start);
+    std::string folder = folders.substr(start, end == std::string::npos ? end : end - start);
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + "/" + name;
+    struct stat info = {};
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    if (end == std::string::npos) return "";
+    start = end + 1;
+  }
+}
+
+// A value of a -semihosting-config option: qemu reads a doubled comma as
+// a comma.
+std::string option_value(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    escaped += c;
+    if (c == ',') escaped += ',';
+  }
+  return escaped;
+}
+
+std::string base_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Why qemu ended, from the end of its standard error: the last line qemu
+// itself wrote ("qemu: fatal: ...", "qemu-system-arm: ..."), rather than a
+// register dump after it; else the last line that holds anything.
+std::string qemu_reason(const std::string& errors) {
+  std::string last;
+  std::string last_own;
+  size_t start = 0;
+  while (start < errors.size()) {
+    size_t end = errors.find('\n', start);
+    if (end == std::string::npos) end = errors.size();
+    std::string line = errors.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty()) last = line;
+    if (line.compare(0, 4, "qemu") == 0) last_own = line;
+    start = end + 1;
+  }
+  return last_own.empty() ? last : last_own;
+}
+
+bool set_nonblocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+std::string frames_phrase(uint32_t count) {
+  return std::to_string(count) + (count == 1 ? " frame" : " frames");
+}
+
+}  // namespace
+
+bool parse_qemu_board(const std::string& name, QemuBoard& board) {
+  if (name == "microbit") {
+    board = QemuBoard::kMicrobit;
+  } else if (name == "mps2-an386") {
+    board = QemuBoard::kMps2An386;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+const char* qemu_board_name(QemuBoard board) {
+  return board == QemuBoard::kMicrobit ? "microbit" : "mps2-an386";
+}
+
+std::vector<std::string> qemu_arguments(QemuBoard board, const std::string& elf, int frames_fd,
+                                        int uart_fd) {
+  std::vector<std::string> args = {
+      "-M", qemu_board_name(board), "-nodefaults", "-display", "none",
+      // The UART is the board's first serial port.
+      "-chardev", "socket,id=uart,fd=" + std::to_string(uart_fd), "-serial", "chardev:uart",
+      // What the firmware writes by semihosting leaves on qemu's standard
+      // output; its command line names the frame channel last, so the path
+      // may hold spaces.
+      "-chardev", "stdio,id=console,signal=off", "-semihosting-config",
+      "enable=on,target=native,chardev=console,arg=" + option_value(base_name(elf)) +
+          ",arg=" + option_value(kFrameChannelArgument + ("/dev/fd/" + std::to_string(frames_fd)))};
+  if (board == QemuBoard::kMps2An386) {
+    // The board's Ethernet controller wants a peer, or qemu warns about it:
+    // one that reaches nothing.
+    args.insert(args.end(), {"-nic", "user,restrict=on"});
+  }
+  args.insert(args.end(), {"-kernel", elf});
+  return args;
+}
+
+bool check_firmware_file(const std::string& path, std::string& error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat info = {};
+  const bool is_file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  // The ELF header of a 32-bit file, then its program headers, which say
+  // what is loaded from where.
+  unsigned char head[52] = {};
+  const ssize_t got = is_file ? pread(fd, head, sizeof head, 0) : 0;
+  auto number = [](const unsigned char* bytes, int count) {
+    unsigned long value = 0;
+    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+    return value;
+  };
+  std::string problem;
+  if (!is_file) {
+    problem = path + " is not a file";
+  } else if (got < 20 || std::memcmp(head, kElfMagic, sizeof kElfMagic) != 0) {
+    problem = path + " is not an ELF file; give the firmware's .elf";
+  } else if (head[4] != 1 || head[5] != 1 || number(head + 18, 2) != 40) {
+    problem = path + " is an ELF file for another machine, not a 32-bit ARM firmware";
+  } else if (number(head + 16, 2) != 2) {
+    problem = path + " is not a linked program (an object file or a library?)";
+  } else {
+    const unsigned long size = static_cast<unsigned long>(info.st_size);
+    const unsigned long table = number(head + 28, 4);
+    const unsigned long entry_size = number(head + 42, 2);
+    const unsigned long entries = number(head + 44, 2);
+    bool whole = got == static_cast<ssize_t>(sizeof head) && entries > 0 && entry_size >= 32 &&
+                 table + entries * entry_size <= size;
+    for (unsigned long i = 0; whole && i < entries; ++i) {
+      unsigned char entry[32];
+      whole = pread(fd, entry, sizeof entry, static_cast<off_t>(table + i * entry_size)) ==
+                  static_cast<ssize_t>(sizeof entry) &&
+              number(entry + 4, 4) + number(entry + 16, 4) <= size;
+    }
+    if (!whole) problem = path + " is cut short or damaged: what it says to load is not in it";
+  }
+  close(fd);
+  if (problem.empty()) return true;
+  error = problem;
+  return false;
+}
+
+QemuFirmware::~QemuFirmware() { stop(); }
+
+bool QemuFirmware::start(const QemuFirmwareOptions& run_options, std::string& error) {
+  if (reader.joinable()) {
+    error = "the firmware is already running";
+    return false;
+  }
+  if (!check_firmware_file(run_options.elf, error)) return false;
+  const std::string program = find_program(run_options.qemu);
+  if (program.empty()) {
+    error =
+        run_options.qemu + " was not found: install Debian's qemu-system-arm, or put it on PATH";
+    return false;
+  }
+  options = run_options;
+  frame_reader = FrameReader(options.width, options.height);
+
+  // Our ends and the child's; every descriptor closes on exec unless the
+  // child gives it a number of its own.
+  int frames[2] = {-1, -1};
+  int out[2] = {-1, -1};
+  int err[2] = {-1, -1};
+  int wake_pipe[2] = {-1, -1};
+  int exec_error[2] = {-1, -1};
+  int uart[2] = {-1, -1};
+  const bool made = pipe2(frames, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 &&
+                    pipe2(err, O_CLOEXEC) == 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0 &&
+                    pipe2(exec_error, O_CLOEXEC) == 0 &&
+                    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, uart) == 0;
+  int child_fds[5] = {open("/dev/null", O_RDONLY | O_CLOEXEC), out[1], err[1], frames[1], uart[1]};
+  int spare[5] = {-1, -1, -1, -1, -1};
+  bool moved = made && child_fds[0] >= 0;
+  for (int i = 0; moved && i < 5; ++i) {
+    spare[i] = fcntl(child_fds[i], F_DUPFD_CLOEXEC, kFirstSpareFd);
+    moved = spare[i] >= 0;
+  }
+  auto close_all = [&] {
+    for (int* pair : {frames, out, err, wake_pipe, exec_error, uart}) {
+      close_fd(pair[0]);
+      close_fd(pair[1]);
+    }
+    close_fd(child_fds[0]);
+    for (int& fd : spare) close_fd(fd);
+  };
+  if (!moved) {
+    error = std::string("cannot start ") + options.qemu + ": " + std::strerror(errno);
+    close_all();
+    return false;
+  }
+
+  std::vector<std::string> words = {program};
+  const std::vector<std::string> args =
+      qemu_arguments(options.board, options.elf, kChildFramesFd, kChildUartFd);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    // Only calls that are safe after fork in a threaded program from here.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // qemu dies with this process however it ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    for (int i = 0; i < 5; ++i) dup2(spare[i], i);
+    execv(argv[0], argv.data());
+    const int code = errno;
+    ssize_t ignored = write(exec_error[1], &code, sizeof code);
+    (void)ignored;
+    _exit(127);
+  }
+  const int fork_errno = errno;
+  for (int i = 0; i < 5; ++i) close_fd(spare[i]);
+  close_fd(child_fds[0]);
+  close_fd(frames[1]);
+  close_fd(out[1]);
+  close_fd(err[1]);
+  close_fd(uart[1]);
+  close_fd(exec_error[1]);
+  if (child < 0) {
+    error = std::string("cannot start ") + options.qemu + ": " + std::strerror(fork_errno);
+    close_all();
+    return false;
+  }
+  // Ends at the exec (closed on exec) or with the errno of a failed one.
+  int exec_errno = 0;
+  ssize_t got;
+  do {
+    got = read(exec_error[0], &exec_errno, sizeof exec_errno);
+  } while (got < 0 && errno == EINTR);
+  close_fd(exec_error[0]);
+  if (got == static_cast<ssize_t>(sizeof exec_errno)) {
+    waitpid(child, nullptr, 0);
+    error = "cannot start " + program + ": " + std::strerror(exec_errno);
+    close_all();
+    return false;
+  }
+
+  qemu_pid = child;
+  remember_live(child);
+  frames_fd = frames[0];
+  out_fd = out[0];
+  err_fd = err[0];
+  uart_fd = uart[0];
+  wake_read = wake_pipe[0];
+  wake_write = wake_pipe[1];
+  for (int fd : {frames_fd, out_fd, err_fd, uart_fd}) set_nonblocking(fd);
+  stopping = false;
+  frame_count = 0;
+  is_over = false;
+  is_failed = false;
+  end_message.clear();
+  reader = std::thread([this] { read_loop(); });
+  return true;
+}
+
+void QemuFirmware::wake() {
+  const char byte = 0;
+  ssize_t ignored = write(wake_write, &byte, 1);  // a full pipe wakes the reader as well
+  (void)ignored;
+}
+
+void QemuFirmware::send_keys(const std::string& bytes) {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    for (char c : bytes) keys += c == '\n' ? '\r' : c;
+  }
+  if (reader.joinable()) wake();
+}
+
+bool QemuFirmware::take_latest_frame(std::vector<unsigned char>& frame) {
+  std::lock_guard<std::mutex> guard(lock);
+  if (!latest_is_new) return false;
+  frame = latest;
+  latest_is_new = false;
+  return true;
+}
+
+bool QemuFirmware::next_frame(std::vector<unsigned char>& frame) {
+  std::unique_lock<std::mutex> guard(lock);
+  changed.wait(guard, [this] { return !queue.empty() || is_over || !reader.joinable(); });
+  if (queue.empty()) return false;
+  frame = std::move(queue.front());
+  queue.pop_front();
+  guard.unlock();
+  wake();  // the reader may have stopped for room in the queue
+  return true;
+}
+
+bool QemuFirmware::ended() const {
+  std::lock_guard<std::mutex> guard(lock);
+  return is_over;
+}
+
+bool QemuFirmware::failed() const {
+  std::lock_guard<std::mutex> guard(lock);
+  return is_failed;
+}
+
+std::string QemuFirmware::message() const {
+  std::lock_guard<std::mutex> guard(lock);
+  return end_message;
+}
+
+pid_t QemuFirmware::pid() const {
+  std::lock_guard<std::mutex> guard(lock);
+  return qemu_pid;
+}
+
+uint32_t QemuFirmware::frames_read() const {
+  std::lock_guard<std::mutex> guard(lock);
+  return frame_count;
+}
+
+// Writes what the firmware printed, unless stop() comes first: the output
+// may be a terminal that is not reading.
+bool QemuFirmware::pass_on(const char* bytes, size_t count) {
+  if (options.output_fd < 0) return true;
+  while (count > 0) {
+    pollfd fds[2] = {{options.output_fd, POLLOUT, 0}, {wake_read, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (fds[1].revents != 0) {
+      char drained[64];
+      while (read(wake_read, drained, sizeof drained) > 0) {
+      }
+      std::lock_guard<std::mutex> guard(lock);
+      if (stopping) return false;
+    }
+    if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+    if ((fds[0].revents & POLLOUT) == 0) continue;
+    const ssize_t wrote = write(options.output_fd, bytes, std::min<size_t>(count, 512));
+    if (wrote < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return false;
+    }
+    bytes += wrote;
+    count -= static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+void QemuFirmware::read_loop() {
+  bool frames_open = true;
+  bool uart_open = true;
+  bool out_open = true;
+  bool err_open = true;
+  bool output_ok = true;
+  bool qemu_gone = false;
+  int wait_status = 0;
+  std::vector<unsigned char> chunk(64 * 1024);
+  const size_t payload = static_cast<size_t>(frame_payload_bytes(options.width, options.height));
+  const FrameReader::FrameHandler on_frame = [&](const FrameHeader&, const unsigned char* frame) {
+    std::lock_guard<std::mutex> guard(lock);
+    ++frame_count;
+    if (options.every_frame) {
+      queue.emplace_back(frame, frame + payload);
+    } else {
+      latest.assign(frame, frame + payload);
+      latest_is_new = true;
+    }
+    changed.notify_all();
+  };
+
+  for (;;) {
+    bool want_keys;
+    bool paused;
+    bool stop_now;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      want_keys = !keys.empty();
+      paused = options.every_frame && queue.size() >= kQueuedFrames;
+      stop_now = stopping;
+    }
+    // Once qemu is gone the frames it wrote are still read, to the end.
+    if (qemu_gone && (stop_now || !frames_open)) break;
+    pollfd fds[5] = {
+        {wake_read, POLLIN, 0},
+        {frames_open && !paused ? frames_fd : -1, POLLIN, 0},
+        {uart_open ? uart_fd : -1, static_cast<short>(POLLIN | (want_keys ? POLLOUT : 0)), 0},
+        {out_open ? out_fd : -1, POLLIN, 0},
+        {err_open ? err_fd : -1, POLLIN, 0}};
+    if (poll(fds, 5, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[0].revents != 0) {
+      char drained[64];
+      while (read(wake_read, drained, sizeof drained) > 0) {
+      }
+    }
+    if (fds[1].revents != 0) {
+      const ssize_t got = read(frames_fd, chunk.data(), chunk.size());
+      if (got > 0) {
+        if (!frame_reader.feed(chunk.data(), static_cast<size_t>(got), on_frame)) {
+          // No more frames are read: the run is over, whatever qemu does.
+          frames_open = false;
+          std::lock_guard<std::mutex> guard(lock);
+          is_over = true;
+          is_failed = true;
+          end_message = "bad frame from " + options.elf + ": " + frame_reader.error();
+          changed.notify_all();
+        }
+      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+        frames_open = false;
+      }
+    }
+    if ((fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      const ssize_t got = read(uart_fd, chunk.data(), chunk.size());
+      if (got > 0) {
+        if (output_ok) output_ok = pass_on(reinterpret_cast<char*>(chunk.data()), got);
+      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+        uart_open = false;
+      }
+    }
+    if (uart_open && (fds[2].revents & POLLOUT) != 0) {
+      std::lock_guard<std::mutex> guard(lock);
+      const ssize_t wrote = send(uart_fd, keys.data(), keys.size(), MSG_NOSIGNAL);
+      if (wrote > 0) keys.erase(0, static_cast<size_t>(wrote));
+    }
+    if (fds[3].revents != 0) {
+      const ssize_t got = read(out_fd, chunk.data(), chunk.size());
+      if (got > 0) {
+        {
+          std::lock_guard<std::mutex> guard(lock);
+          firmware_spoke = true;
+        }
+        if (output_ok) output_ok = pass_on(reinterpret_cast<char*>(chunk.data()), got);
+      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+        out_open = false;
+      }
+    }
+    if (fds[4].revents != 0) {
+      const ssize_t got = read(err_fd, chunk.data(), chunk.size());
+      if (got > 0) {
+        std::lock_guard<std::mutex> guard(lock);
+        qemu_errors.append(reinterpret_cast<char*>(chunk.data()), static_cast<size_t>(got));
+        if (qemu_errors.size() > kKeptErrors) {
+          qemu_errors.erase(0, qemu_errors.size() - kKeptErrors);
+        }
+      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+        err_open = false;
+      }
+    }
+    if (!out_open && !err_open && !qemu_gone) {
+      // Both of qemu's streams closed: it has ended, or is ending. Waited
+      // for without reaping, so that stop() can still kill it by pid.
+      siginfo_t info = {};
+      while (waitid(P_PID, static_cast<id_t>(qemu_pid), &info, WEXITED | WNOWAIT) < 0 &&
+             errno == EINTR) {
+      }
+      forget_live(qemu_pid);
+      waitpid(qemu_pid, &wait_status, 0);
+      qemu_gone = true;
+    }
+  }
+  if (!qemu_gone) {
+    kill_if_live(qemu_pid);
+    forget_live(qemu_pid);
+    waitpid(qemu_pid, &wait_status, 0);
+  }
+  finish(wait_status);
+}
+
+// Says how the run ended, once qemu is reaped.
+void QemuFirmware::finish(int wait_status) {
+  const bool complete = frame_reader.finish();
+  std::lock_guard<std::mutex> guard(lock);
+  qemu_pid = -1;
+  if (!is_over && !stopping) {
+    const std::string after = " after " + frames_phrase(frame_count);
+    const std::string reason = qemu_reason(qemu_errors);
+    is_failed = true;
+    if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) {
+      is_failed = !complete;
+      end_message = complete ? options.elf + " ended" + after
+                             : "bad frame from " + options.elf + ": " + frame_reader.error();
+    } else if (WIFEXITED(wait_status) && frame_count == 0 && !firmware_spoke && !reason.empty()) {
+      end_message = options.qemu + " could not run " + options.elf + ": " + reason;
+    } else if (WIFEXITED(wait_status)) {
+      end_message = options.elf + " ended with status " + std::to_string(WEXITSTATUS(wait_status)) +
+                    after + (reason.empty() ? "" : ": " + reason);
+    } else {
+      const int sig = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+      end_message = options.qemu + " running " + options.elf + " was killed by signal " +
+                    std::to_string(sig) + " (" + strsignal(sig) + ")" + after +
+                    (reason.empty() ? "" : ": " + reason);
+    }
+  }
+  is_over = true;
+  changed.notify_all();
+}
+
+void QemuFirmware::stop() {
+  if (!reader.joinable()) return;
+  pid_t pid;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    stopping = true;
+    pid = qemu_pid;
+  }
+  if (pid > 0) kill_if_live(pid);
+  wake();
+  reader.join();
+  for (int* fd : {&frames_fd, &out_fd, &err_fd, &uart_fd, &wake_read, &wake_write}) close_fd(*fd);
+}
