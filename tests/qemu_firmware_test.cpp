@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "tests/tool_folder_test.h"
@@ -234,6 +235,17 @@ TEST(QemuBoards, AreKnownByQemusNames) {
 
 bool process_gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
+// Gone, or a zombie that nobody of ours will reap: it runs no more.
+bool process_ended(pid_t pid) {
+  if (process_gone(pid)) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t paren = line.rfind(')');
+  return paren == std::string::npos || line.compare(paren + 1, 3, " Z ") == 0 ||
+         line.compare(paren + 1, 3, " X ") == 0;
+}
+
 // Polls until the run is over or five seconds have passed.
 bool wait_until_ended(const QemuFirmware& firmware) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -245,6 +257,9 @@ bool wait_until_ended(const QemuFirmware& firmware) {
 }
 
 class QemuStart : public ToolFolderTest {
+ public:
+  enum class Ending { kKilled, kExitWithoutStop };
+
  protected:
   QemuFirmwareOptions options_for(const std::string& qemu) {
     write("firmware.elf", elf_file(1, 1, 2, 40, 16, 100));
@@ -332,5 +347,50 @@ TEST_F(QemuStart, StopEndsARunningQemuByItsPid) {
   }
   EXPECT_TRUE(process_gone(pid));
 }
+
+// The process that started qemu ends without stopping it: killed outright,
+// or through exit() with the object never destroyed. qemu goes with it.
+class QemuOutlived : public QemuStart, public ::testing::WithParamInterface<QemuStart::Ending> {};
+
+TEST_P(QemuOutlived, NeverOutlivesItsStarter) {
+  write("slow-qemu", "#!/bin/sh\nexec sleep 60\n");
+  chmod(path("slow-qemu").c_str(), 0700);
+  const QemuFirmwareOptions options = options_for(path("slow-qemu"));
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t starter = fork();
+  ASSERT_GE(starter, 0);
+  if (starter == 0) {
+    close(report[0]);
+    auto* firmware = new QemuFirmware;  // never destroyed
+    std::string error;
+    pid_t pid = firmware->start(options, error) ? firmware->pid() : -1;
+    if (::write(report[1], &pid, sizeof pid) != sizeof pid) _exit(2);
+    if (GetParam() == Ending::kExitWithoutStop) std::exit(0);
+    for (;;) pause();
+  }
+  close(report[1]);
+  pid_t qemu = -1;
+  ASSERT_EQ(::read(report[0], &qemu, sizeof qemu), static_cast<ssize_t>(sizeof qemu));
+  close(report[0]);
+  ASSERT_GT(qemu, 0);
+  if (GetParam() == Ending::kKilled) kill(starter, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(starter, &status, 0), starter);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!process_ended(qemu) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(process_ended(qemu)) << "qemu " << qemu << " still runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(QemuStart, QemuOutlived,
+                         ::testing::Values(QemuStart::Ending::kKilled,
+                                           QemuStart::Ending::kExitWithoutStop),
+                         [](const auto& param_info) {
+                           return param_info.param == QemuStart::Ending::kKilled
+                                      ? std::string("Killed")
+                                      : std::string("ExitWithoutStop");
+                         });
 
 }  // namespace
