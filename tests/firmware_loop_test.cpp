@@ -127,6 +127,12 @@ TEST_F(FirmwareDemo, TypedKeysReachItsCommandLine) {
     EXPECT_TRUE(seen) << "no frame showed the typed line; " << firmware.message();
     firmware.send_keys("\r");
     EXPECT_TRUE(wait_for_output("Command entered: status --all\n", 10));
+    // A paste of 300 characters in one piece: the UART takes them as the
+    // firmware reads them, none lost, and the line keeps its first 255.
+    std::string paste;
+    for (int i = 0; i < 300; ++i) paste += static_cast<char>('a' + i % 26);
+    firmware.send_keys(paste + "\n");
+    EXPECT_TRUE(wait_for_output("Command entered: " + paste.substr(0, 255) + "\n", 10));
   }
   EXPECT_TRUE(process_gone(pid));
 }
