@@ -37,7 +37,7 @@ endfunction()
 
 panel_install_export_set(""
   TARGETS panel_renderer panel_fonts
-  HEADERS renderer/low_level_render.h fonts/font_data.h fonts/builtin_fonts.h)
+  HEADERS renderer/low_level_render.h renderer/partial_refresh.h fonts/font_data.h fonts/builtin_fonts.h)
 
 # A cross build's tools are the build machine's, imported: they are not its
 # to install, and its package has the renderer alone.

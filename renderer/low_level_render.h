@@ -32,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+#include "renderer/partial_refresh.h"
+
 // A read-only view of a bitmap font: `num_chars` glyphs of `bytes_per_char`
 // columns each, stored one after another. Glyph g is character code 32 + g.
 // Within a glyph, byte c is column c from the left, and bit j of that byte
