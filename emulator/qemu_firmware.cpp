@@ -173,7 +173,100 @@ std::vector<std::string> qemu_arguments(QemuBoard board, const std::string& elf,
   return args;
 }
 
-bool check_firmware_file(const std::string& path, std::string& error) {
+namespace {
+
+// A little-endian number of `count` bytes.
+unsigned long number(const unsigned char* bytes, int count) {
+  unsigned long value = 0;
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// The architecture an ARM ELF says its code is for: the value of
+// Tag_CPU_arch in the "aeabi" attributes of its .ARM.attributes section,
+// or -1 when it does not say.
+int cpu_architecture(const std::vector<unsigned char>& file) {
+  constexpr unsigned long kArmAttributes = 0x70000003;  // the section's type
+  if (file.size() < 52) return -1;
+  const unsigned long table = number(&file[32], 4);
+  const unsigned long entry_size = number(&file[46], 2);
+  const unsigned long entries = number(&file[48], 2);
+  if (entry_size < 40 || table + entries * entry_size > file.size()) return -1;
+  for (unsigned long i = 0; i < entries; ++i) {
+    const unsigned char* section = &file[table + i * entry_size];
+    if (number(section + 4, 4) != kArmAttributes) continue;
+    const unsigned long offset = number(section + 16, 4);
+    const unsigned long size = number(section + 20, 4);
+    if (offset + size > file.size() || size < 1 || file[offset] != 'A') return -1;
+    // Subsections: a length, a vendor's name, then (for "aeabi") tagged
+    // parts, of which the file's own (tag 1) holds the attributes.
+    size_t at = offset + 1;
+    const size_t end = offset + size;
+    // An unsigned LEB128 number at `at`, which moves past it.
+    auto leb = [&](size_t& from, size_t limit) {
+      unsigned long value = 0;
+      for (int shift = 0; from < limit && shift < 32; shift += 7) {
+        const unsigned char byte = file[from++];
+        value |= static_cast<unsigned long>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) break;
+      }
+      return value;
+    };
+    while (at + 4 <= end) {
+      const unsigned long length = number(&file[at], 4);
+      if (length < 4 || at + length > end) return -1;
+      const size_t sub_end = at + length;
+      size_t name = at + 4;
+      const std::string vendor(reinterpret_cast<const char*>(&file[name]),
+                               strnlen(reinterpret_cast<const char*>(&file[name]), sub_end - name));
+      size_t part = name + vendor.size() + 1;
+      while (vendor == "aeabi" && part + 5 <= sub_end) {
+        const unsigned char tag = file[part];
+        const unsigned long part_length = number(&file[part + 1], 4);
+        if (part_length < 5 || part + part_length > sub_end) return -1;
+        size_t attribute = part + 5;
+        const size_t part_end = part + part_length;
+        while (tag == 1 && attribute < part_end) {
+          const unsigned long id = leb(attribute, part_end);
+          // Names and texts are NUL-terminated; Tag_compatibility is a
+          // number then a text; the rest are numbers, the odd ones above 32
+          // texts.
+          const bool text = id == 4 || id == 5 || id == 65 || id == 67 || (id > 32 && id % 2 == 1);
+          if (id == 32) leb(attribute, part_end);
+          if (text || id == 32) {
+            while (attribute < part_end && file[attribute] != 0) ++attribute;
+            ++attribute;
+          } else {
+            const unsigned long value = leb(attribute, part_end);
+            if (id == 6) return static_cast<int>(value);
+          }
+        }
+        part = part_end;
+      }
+      at = sub_end;
+    }
+    return -1;
+  }
+  return -1;
+}
+
+// Whether code for the architecture runs on the board's core with the
+// emulated panel's board file, which picks the board by the core it is
+// compiled for: ARMv6-M for the microbit's Cortex-M0, ARMv7-M or ARMv7E-M
+// for the mps2-an386's Cortex-M4.
+bool suits_board(int architecture, QemuBoard board) {
+  constexpr int kV7 = 10;
+  constexpr int kV6M = 11;
+  constexpr int kV6SM = 12;
+  constexpr int kV7EM = 13;
+  if (architecture < 0) return true;
+  if (board == QemuBoard::kMicrobit) return architecture == kV6M || architecture == kV6SM;
+  return architecture == kV7 || architecture == kV7EM;
+}
+
+}  // namespace
+
+bool check_firmware_file(const std::string& path, QemuBoard board, std::string& error) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = "cannot read " + path + ": " + std::strerror(errno);
@@ -181,40 +274,57 @@ bool check_firmware_file(const std::string& path, std::string& error) {
   }
   struct stat info = {};
   const bool is_file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  // The ELF header of a 32-bit file, then its program headers, which say
-  // what is loaded from where.
-  unsigned char head[52] = {};
-  const ssize_t got = is_file ? pread(fd, head, sizeof head, 0) : 0;
-  auto number = [](const unsigned char* bytes, int count) {
-    unsigned long value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-    return value;
-  };
+  // Far beyond any firmware for these boards: 4 MiB of flash at most.
+  constexpr off_t kLargest = 64L * 1024 * 1024;
+  std::vector<unsigned char> file;
+  if (is_file && info.st_size <= kLargest) {
+    file.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < file.size()) {
+      const ssize_t n = read(fd, file.data() + got, file.size() - got);
+      if (n <= 0 && errno != EINTR) break;
+      if (n > 0) got += static_cast<size_t>(n);
+    }
+    file.resize(got);
+  }
+  const int read_errno = errno;
+  close(fd);
+  const unsigned char* head = file.data();
+  const unsigned long size = file.size();
   std::string problem;
   if (!is_file) {
     problem = path + " is not a file";
-  } else if (got < 20 || std::memcmp(head, kElfMagic, sizeof kElfMagic) != 0) {
+  } else if (info.st_size > kLargest) {
+    problem = path + " is too large for a firmware of these boards";
+  } else if (size < static_cast<unsigned long>(info.st_size)) {
+    problem = "cannot read " + path + ": " + std::strerror(read_errno);
+  } else if (size < 20 || std::memcmp(head, kElfMagic, sizeof kElfMagic) != 0) {
     problem = path + " is not an ELF file; give the firmware's .elf";
   } else if (head[4] != 1 || head[5] != 1 || number(head + 18, 2) != 40) {
     problem = path + " is an ELF file for another machine, not a 32-bit ARM firmware";
   } else if (number(head + 16, 2) != 2) {
     problem = path + " is not a linked program (an object file or a library?)";
   } else {
-    const unsigned long size = static_cast<unsigned long>(info.st_size);
-    const unsigned long table = number(head + 28, 4);
-    const unsigned long entry_size = number(head + 42, 2);
-    const unsigned long entries = number(head + 44, 2);
-    bool whole = got == static_cast<ssize_t>(sizeof head) && entries > 0 && entry_size >= 32 &&
-                 table + entries * entry_size <= size;
+    const unsigned long table = size >= 52 ? number(head + 28, 4) : size;
+    const unsigned long entry_size = size >= 52 ? number(head + 42, 2) : 0;
+    const unsigned long entries = size >= 52 ? number(head + 44, 2) : 0;
+    bool whole = entries > 0 && entry_size >= 32 && table + entries * entry_size <= size;
     for (unsigned long i = 0; whole && i < entries; ++i) {
-      unsigned char entry[32];
-      whole = pread(fd, entry, sizeof entry, static_cast<off_t>(table + i * entry_size)) ==
-                  static_cast<ssize_t>(sizeof entry) &&
-              number(entry + 4, 4) + number(entry + 16, 4) <= size;
+      const unsigned char* entry = head + table + i * entry_size;
+      whole = number(entry + 4, 4) + number(entry + 16, 4) <= size;
     }
-    if (!whole) problem = path + " is cut short or damaged: what it says to load is not in it";
+    const int architecture = whole ? cpu_architecture(file) : -1;
+    if (!whole) {
+      problem = path + " is cut short or damaged: what it says to load is not in it";
+    } else if (!suits_board(architecture, board)) {
+      problem = path + " is built for another core than the " +
+                (board == QemuBoard::kMicrobit
+                     ? "microbit's ARMv6-M (the Cortex-M0+ build); a Cortex-M4F build runs with "
+                       "--board mps2-an386"
+                     : "mps2-an386's ARMv7E-M (the Cortex-M4F build); a Cortex-M0+ build runs "
+                       "with --board microbit");
+    }
   }
-  close(fd);
   if (problem.empty()) return true;
   error = problem;
   return false;
@@ -227,7 +337,7 @@ bool QemuFirmware::start(const QemuFirmwareOptions& run_options, std::string& er
     error = "the firmware is already running";
     return false;
   }
-  if (!check_firmware_file(run_options.elf, error)) return false;
+  if (!check_firmware_file(run_options.elf, run_options.board, error)) return false;
   const std::string program = find_program(run_options.qemu);
   if (program.empty()) {
     error =

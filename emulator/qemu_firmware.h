@@ -42,9 +42,10 @@ const char* qemu_board_name(QemuBoard board);
 std::vector<std::string> qemu_arguments(QemuBoard board, const std::string& elf, int frames_fd,
                                         int uart_fd);
 
-// True when `path` is a 32-bit little-endian ARM ELF executable; else
-// false, with one line saying why in `error`.
-bool check_firmware_file(const std::string& path, std::string& error);
+// True when `path` is a 32-bit little-endian ARM ELF executable, whole,
+// built (as far as it says) for the core of `board`; else false, with one
+// line saying why in `error`.
+bool check_firmware_file(const std::string& path, QemuBoard board, std::string& error);
 
 struct QemuFirmwareOptions {
   std::string elf;

@@ -170,10 +170,33 @@ std::string elf_file(int elf_class, int order, int type, int machine, unsigned l
   return f;
 }
 
+// The same, with an attributes section that names the architecture
+// `architecture` (Tag_CPU_arch) after a text attribute (Tag_CPU_name).
+std::string elf_file_for(int architecture) {
+  std::string f = elf_file(1, 1, 2, 40, 16, 100);
+  const std::string attributes = std::string("A\x18\0\0\0aeabi\0\x01\x0e\0\0\0\x05", 17) +
+                                 std::string("CPU\0", 4) + std::string(1, '\x06') +
+                                 std::string(1, static_cast<char>(architecture)) + "\x07M";
+  const unsigned offset = static_cast<unsigned>(f.size());
+  f += attributes;
+  const unsigned table = static_cast<unsigned>(f.size());
+  std::string sections(80, '\0');  // the null section, then the attributes
+  sections[40 + 4] = 0x03;
+  sections[40 + 7] = 0x70;
+  sections[40 + 16] = static_cast<char>(offset);
+  sections[40 + 20] = static_cast<char>(attributes.size());
+  f += sections;
+  f[32] = static_cast<char>(table);
+  f[46] = 40;
+  f[48] = 2;
+  return f;
+}
+
 struct ElfCase {
   const char* name;
   std::string contents;  // written as the file; "(none)" writes nothing
   std::string error;     // "@" stands for the file's path; empty when the file is good
+  QemuBoard board = QemuBoard::kMicrobit;
 };
 
 class FirmwareFile : public ToolFolderTest, public ::testing::WithParamInterface<ElfCase> {};
@@ -187,7 +210,7 @@ TEST_P(FirmwareFile, IsCheckedBeforeQemuStarts) {
     write("firmware.elf", c.contents);
   }
   std::string error;
-  EXPECT_EQ(check_firmware_file(file, error), c.error.empty());
+  EXPECT_EQ(check_firmware_file(file, c.board, error), c.error.empty());
   std::string expected = c.error;
   if (!expected.empty()) expected.replace(expected.find('@'), 1, file);
   EXPECT_EQ(error, expected);
@@ -212,12 +235,26 @@ INSTANTIATE_TEST_SUITE_P(
         ElfCase{"CutInsideASegment", elf_file(1, 1, 2, 40, 16, 90),
                 "@ is cut short or damaged: what it says to load is not in it"},
         ElfCase{"CutInsideTheProgramHeaders", elf_file(1, 1, 2, 40, 16, 100).substr(0, 70),
-                "@ is cut short or damaged: what it says to load is not in it"}),
+                "@ is cut short or damaged: what it says to load is not in it"},
+        // Tag_CPU_arch: 11 ARMv6-M, 12 ARMv6S-M, 10 ARMv7, 13 ARMv7E-M.
+        ElfCase{"ArmV6MOnMicrobit", elf_file_for(11), ""},
+        ElfCase{"ArmV6SMOnMicrobit", elf_file_for(12), ""},
+        ElfCase{"ArmV7EMOnMps2", elf_file_for(13), "", QemuBoard::kMps2An386},
+        ElfCase{"ArmV7MOnMps2", elf_file_for(10), "", QemuBoard::kMps2An386},
+        ElfCase{"ArmV7EMOnMicrobit", elf_file_for(13),
+                "@ is built for another core than the microbit's ARMv6-M (the Cortex-M0+ "
+                "build); a Cortex-M4F build runs with --board mps2-an386"},
+        ElfCase{"ArmV6SMOnMps2", elf_file_for(12),
+                "@ is built for another core than the mps2-an386's ARMv7E-M (the Cortex-M4F "
+                "build); a Cortex-M0+ build runs with --board microbit",
+                QemuBoard::kMps2An386},
+        ElfCase{"NoArchitectureSaidOnMps2", elf_file(1, 1, 2, 40, 16, 100), "",
+                QemuBoard::kMps2An386}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(FirmwareFile, ErrnoIsNamedWhenUnreadable) {
   std::string error;
-  EXPECT_FALSE(check_firmware_file("/nonexistent/firmware.elf", error));
+  EXPECT_FALSE(check_firmware_file("/nonexistent/firmware.elf", QemuBoard::kMicrobit, error));
   EXPECT_EQ(error, "cannot read /nonexistent/firmware.elf: No such file or directory");
 }
 
