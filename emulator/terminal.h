@@ -9,10 +9,7 @@
 #include <functional>
 #include <string>
 
-// The command line as a NUL-terminated string of printable ASCII, at most
-// 255 characters; command_buffer_index is its length.
-extern char command_buffer[256];
-extern int command_buffer_index;
+#include "emulator/command_line.h"
 
 // Takes standard input out of canonical mode and echo (nothing else: the
 // interrupt and suspend keys keep working) and returns the settings it

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "fonts/builtin_font_list.h"
 #include "renderer/partial_refresh.h"
 
 // A read-only view of a bitmap font: `num_chars` glyphs of `bytes_per_char`
@@ -67,33 +68,13 @@ class Font {
   int char_height;
 };
 
-// The built-in fonts: 96 glyphs each (codes 32 to 127), eight rows high.
-// Space and code 127 are blank in all of them.
-extern const Font font_5x5_obj;
-extern const Font font_7linedigital_obj;
-extern const Font font_acme_5_outlines_obj;
-extern const Font font_aztech_obj;
-extern const Font font_BMplain_obj;
-extern const Font font_BMSPA_obj;
-extern const Font font_Blokus_obj;
-extern const Font font_bubblesstandard_obj;
-extern const Font font_Commo_Monospaced_obj;
-extern const Font font_crackers_obj;
-extern const Font font_formplex12_obj;
-extern const Font font_haiku_obj;
-extern const Font font_HISKYF21_obj;
-extern const Font font_homespun_obj;
-extern const Font font_HUNTER_obj;
-extern const Font font_m38_obj;
-extern const Font font_Minimum_obj;
-extern const Font font_Minimum_1_obj;
-extern const Font font_pzim3x5_obj;
-extern const Font font_Raumsond_obj;
-extern const Font font_renew_obj;
-extern const Font font_sloth_obj;
-extern const Font font_SUPERDIG_obj;
-extern const Font font_tama_mini02_obj;
-extern const Font font_zxpix_obj;
+// The built-in fonts: font_<name>_obj for each name of
+// fonts/builtin_font_list.h (docs/fonts.png shows them all), 96 glyphs each
+// (codes 32 to 127), eight rows high. Space and code 127 are blank in all
+// of them.
+#define PANEL_DECLARE_FONT(name, width) extern const Font font_##name##_obj;
+PANEL_BUILTIN_FONTS(PANEL_DECLARE_FONT)
+#undef PANEL_DECLARE_FONT
 
 // Draws into a frame buffer that the caller owns. A plain value: copying it
 // gives a second renderer over the same buffer, and it frees nothing.

@@ -57,9 +57,10 @@ class FontPack : public ToolFolderTest {
 
 // A complete 2-column font: codes 32-127 in six blocks of 16, each glyph's
 // column 0 inking the rows of its code's bits (space and 127 blank), and
-// '!' inking column 1 on row 0 too.
-std::string complete_font() {
-  std::string art = "font tiny\nwidth 2\n";
+// '!' inking column 1 on row 0 too. A wider one has blank columns beyond.
+std::string complete_font(const std::string& name = "tiny", int width = 2) {
+  std::string art = "font " + name + "\nwidth " + std::to_string(width) + "\n";
+  const std::string blank_columns(width - 2, '.');
   for (int block = 0; block < 6; ++block) {
     const int first = 32 + 16 * block;
     art += "codes " + std::to_string(first) + "-" + std::to_string(first + 15) + "\n";
@@ -71,6 +72,7 @@ std::string complete_font() {
         const bool ink = ((bits >> row) & 1) != 0;
         art += ink ? "#" : ".";
         art += (row == 0 && code == 33) ? "#" : ".";  // column 1 of '!' on row 0
+        art += blank_columns;
         art += k < 15 ? " " : "\n";
       }
     }
@@ -250,6 +252,68 @@ TEST_F(FontPack, ARefusedRunKeepsTheOutputOfTheLastGoodOne) {
   EXPECT_EQ(read(header()), good_header);
   EXPECT_EQ(outputs(), "font_digits.cpp\nfont_digits.h\n");
 }
+
+// ---- The list of the built-in fonts --------------------------------------
+
+class FontList : public FontPack {
+ protected:
+  // Lists the given fonts, in that order, into list.h.
+  PackResult list(const std::string& fonts) {
+    const ToolRun r =
+        run_tool(std::string(FONT_PACK_PATH) + " --list '" + path("list.h") + "' " + fonts);
+    return PackResult{r.status, r.errors, read(path("list.h"))};
+  }
+  void write_complete(const std::string& name, int width) {
+    write(name + ".font", complete_font(name, width));
+  }
+};
+
+TEST_F(FontList, NamesEachFontWithItsWidthInTheOrderGiven) {
+  write_complete("wide", 5);
+  write_complete("tiny", 2);
+  const PackResult r = list("'" + path("wide.font") + "' '" + path("tiny.font") + "'");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.output.find("#define PANEL_BUILTIN_FONTS(FONT) \\\n"
+                          "  FONT(wide, 5) \\\n"
+                          "  FONT(tiny, 2)\n"),
+            std::string::npos)
+      << r.output;
+}
+
+struct ListFault {
+  const char* name;
+  std::string fonts;  // files in the folder, listed in this order
+  const char* said;
+};
+
+class FontListRefuses : public FontList, public ::testing::WithParamInterface<ListFault> {};
+
+// A refused list writes nothing, so the build stops before a stale or
+// partial list is compiled.
+TEST_P(FontListRefuses, WithFileAndReasonAndNoOutput) {
+  const ListFault& f = GetParam();
+  write_complete("tiny", 2);
+  write("digits.font", kDigitsFont);
+  write("broken.font", replaced(complete_font("broken"), "codes 48-63\n.", "codes 48-63\nx"));
+  std::string listed;
+  std::istringstream names(f.fonts);
+  std::string name;
+  while (names >> name) listed += "'" + path(name) + "' ";
+  const PackResult r = list(listed);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find(f.said), std::string::npos) << r.errors;
+  EXPECT_FALSE(exists("list.h"));
+  EXPECT_FALSE(exists("list.h.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FontListRefuses,
+    ::testing::Values(
+        ListFault{"BrokenArt", "tiny.font broken.font", "broken.font:13: stray 'x'"},
+        ListFault{"PartialFont", "digits.font", "digits.font:3: a built-in font gives every glyph"},
+        ListFault{"ListedTwice", "tiny.font tiny.font", "the font 'tiny' is listed twice"},
+        ListFault{"NoSuchFile", "tiny.font gone.font", "gone.font:0: cannot open the file"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The README's CMake lines are those of the consumer project that the
 // package tests build and run.

@@ -1,5 +1,7 @@
 // Start-up code for both emulated cores: the vector table, and a reset
 // handler that prepares memory the way C++ expects it before main.
+#include <cstdlib>
+
 #include "board/board.h"
 
 // Bounds the linker script gives the sections.
@@ -61,7 +63,8 @@ void reset_handler() {
   for (unsigned int* to = __bss_start; to < __bss_end;) *to++ = 0;
   for (void (**f)() = __preinit_array_start; f < __preinit_array_end; ++f) (*f)();
   for (void (**f)() = __init_array_start; f < __init_array_end; ++f) (*f)();
-  board_exit(main());
+  // Through the C library, which flushes its streams and ends in _exit.
+  std::exit(main());
 }
 
 void fault_handler() {
