@@ -97,11 +97,6 @@ std::string option_value(const std::string& text) {
   return escaped;
 }
 
-std::string base_name(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Why qemu ended, from the end of its standard error: the last line qemu
 // itself wrote ("qemu: fatal: ...", "qemu-system-arm: ..."), rather than a
 // register dump after it; else the last line that holds anything.
@@ -159,11 +154,11 @@ std::vector<std::string> qemu_arguments(QemuBoard board, const std::string& elf,
       // The UART is the board's first serial port.
       "-chardev", "socket,id=uart,fd=" + std::to_string(uart_fd), "-serial", "chardev:uart",
       // What the firmware writes by semihosting leaves on qemu's standard
-      // output; its command line names the frame channel last, so the path
-      // may hold spaces.
+      // output; its command line is the frame channel's argument alone,
+      // short enough for a small buffer on the firmware's stack.
       "-chardev", "stdio,id=console,signal=off", "-semihosting-config",
-      "enable=on,target=native,chardev=console,arg=" + option_value(base_name(elf)) +
-          ",arg=" + option_value(kFrameChannelArgument + ("/dev/fd/" + std::to_string(frames_fd)))};
+      "enable=on,target=native,chardev=console,arg=" +
+          option_value(kFrameChannelArgument + ("/dev/fd/" + std::to_string(frames_fd)))};
   if (board == QemuBoard::kMps2An386) {
     // The board's Ethernet controller wants a peer, or qemu warns about it:
     // one that reaches nothing.

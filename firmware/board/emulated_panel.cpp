@@ -91,9 +91,10 @@ int channel_handle = -1;
 uint32_t next_sequence = 1;
 
 // Opens the host file named after "--panel-frames=" on the command line,
-// the last argument there, so the path may hold spaces.
+// the last argument there, so the path may hold spaces. The window's
+// command line is that argument alone, "--panel-frames=/dev/fd/3".
 bool open_channel() {
-  char line[256];
+  char line[64];
   uint32_t request[2] = {reinterpret_cast<uint32_t>(line), sizeof line};
   if (semihosting_call(kGetCommandLine, request) != 0) return false;
   const uint32_t length = request[1] < sizeof line ? request[1] : sizeof line - 1;
