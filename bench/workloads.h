@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "assets/girl_at_desk.h"
+#include "emulator/frame.h"
+#include "emulator/rgba.h"
+#include "emulator/terminal.h"
 #include "renderer/low_level_render.h"
 
 namespace workloads {
@@ -113,6 +116,30 @@ inline const Workload kWorkloads[] = {
     {"W5", "filled triangle (0,0) (399,0) (0,299)", filled_triangle_half},
     {"W6", "text, 5 lines of 54 characters", text_5x54},
     {"W7", "filled circle r 100 at (0, 0)", filled_circle_corner},
+};
+
+// The refresh tick as the emulator's window runs it, with a command line of
+// 56 characters, the most the frame shows: the tick of emulator/tick.h
+// (clear, demo scene, and on ticks 8 to 15 of every 16 the whole frame
+// inverted) and the conversion to RGBA in the window's default colours.
+class DemoTick {
+ public:
+  DemoTick() {
+    handle_command_char('\n');
+    for (int i = 0; i < 56; ++i) handle_command_char('W');
+  }
+
+  void run() {
+    frame.tick(true, command_buffer);
+    converter.convert(frame.frame(), kWidth * kHeight, rgba.data());
+  }
+
+  const unsigned char* pixels() const { return rgba.data(); }
+
+ private:
+  PanelFrame frame{kPanelWidth, kPanelHeight, bit_buffer, demo_tick_draw()};
+  RgbaConverter converter{{255, 255, 255}, {0, 0, 0}};
+  std::vector<unsigned char> rgba = std::vector<unsigned char>(kRgbaBytes);
 };
 
 }  // namespace workloads

@@ -4,8 +4,10 @@
 // (every eighth tick flips the whole display, as an e-paper panel
 // refreshing would); the terminal the program was started from is its
 // keyboard, without echo, and Enter prints "Command entered: <line>" and
-// hands the line to the program; closing the window, or the signals that
-// end a program, give the terminal back as it was.
+// hands the line to the program. The terminal is taken only once the
+// window is open, and only while the program is in the terminal's
+// foreground; every way out (closing the window, exit, the signals that
+// end a program, a crash, the display lost) gives it back as it was.
 //
 //   int main(int argc, char** argv) {
 //     PanelApp app;
@@ -90,21 +92,22 @@ ParsedOptions parse_window_options(int argc, const char* const* argv);
 std::string window_usage(const std::string& program);
 
 // Parses the options and runs the window or, with --frames, the headless
-// mode. --help prints the usage and returns 0; a bad option prints one
-// line and a hint to standard error and returns 2.
+// mode: draws ticks 1 to N with the window's schedule and writes each as
+// DIR/frame-NNNN.pbm (binary PBM, in which 1 is black, so a set pixel is 0)
+// and DIR/frame-NNNN.png (magnified by --scale, in --colors), each file
+// whole or not at all. --help prints the usage and returns 0; a bad option
+// prints one line and a hint to standard error and returns 2; a missing or
+// unwritable DIR one line and 1.
+// Both run_panel and run_window first open /dev/null on any of standard
+// input, output and error that is closed, so that no connection or file
+// the program opens later takes their place.
 int run_panel(const PanelApp& app, int argc, char** argv);
 
 // Opens the window and runs it until it is closed; returns the exit status.
-// Without a display it prints one line that says what to do and returns 1,
-// with the terminal left as it was.
+// Without a display, or when the graphics library cannot make the window,
+// it prints one line that says why and returns 1 (where the library ends
+// the process instead, the process exits with status 1 after that line);
+// the terminal is taken only once the window is open.
 int run_window(const PanelApp& app, const WindowOptions& options);
-
-// The headless mode: draws ticks 1 to options.frames with the window's
-// schedule and writes each as DIR/frame-NNNN.pbm (binary PBM, in which 1 is
-// black, so a set pixel is 0) and DIR/frame-NNNN.png (magnified by
-// options.scale, in options.colors: set pixels white by default). Each file
-// appears whole or not at all. Returns 0, or 1 after one line on standard
-// error when DIR is missing, is not a folder or cannot be written.
-int write_frames(const PanelApp& app, const WindowOptions& options);
 
 #endif  // EMULATOR_WINDOW_H

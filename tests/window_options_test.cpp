@@ -13,11 +13,13 @@
 #include "emulator/rgba.h"
 #include "emulator/window.h"
 #include "testing/panel_testing.h"
+#include "tests/emulator_expected_frames.h"
 #include "tests/run_program.h"
 #include "tests/window_scene.h"
 
-#ifndef SCENE_PATH
-#error "SCENE_PATH, the built test scene's path, is set by the build"
+#if !defined(SCENE_PATH) || !defined(EMULATOR_PATH) || !defined(DEMO_FRAMES_PATH)
+#error \
+    "SCENE_PATH, EMULATOR_PATH and DEMO_FRAMES_PATH, the built programs' paths, are set by the build"
 #endif
 
 namespace {
@@ -268,6 +270,48 @@ TEST(WindowProgram, BadOptionsExitTwoWithAHintAndHelpExitsZero) {
   EXPECT_EQ(help.out, window_usage("window_test_scene"));
   EXPECT_NE(help.out.find("--frames N --out DIR"), std::string::npos);
   EXPECT_EQ(help.err, "");
+}
+
+// The emulator takes no arguments; its scene with options is demo_frames.
+class EmulatorArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(EmulatorArguments, AreRefusedWithAPointerToDemoFrames) {
+  const ProgramRun run = run_program(EMULATOR_PATH, GetParam(), {"DISPLAY"});
+  EXPECT_TRUE(run.exited_with(2)) << run.err;
+  EXPECT_EQ(run.err,
+            "emulator: takes no arguments; demo_frames is the same scene with options "
+            "(demo_frames --help lists them)\n");
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulator, EmulatorArguments,
+                         ::testing::Values(std::vector<std::string>{"--help"},
+                                           std::vector<std::string>{"--frames", "3"},
+                                           std::vector<std::string>{""}));
+
+// The demo scene's headless frames against the reviewed golden frame.
+TEST_F(Headless, DemoFramesAreTheGoldenFrameAsDrawnThenInverted) {
+  const ProgramRun run =
+      run_program(DEMO_FRAMES_PATH, {"--frames", "8", "--out", out(), "--command", "Hello, panel"},
+                  {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  for (int tick : {1, 7, 8}) {
+    FrameImage pbm;
+    std::string error;
+    ASSERT_TRUE(read_frame_file(out() + "/frame-000" + std::to_string(tick) + ".pbm", pbm, error))
+        << error;
+    ASSERT_EQ(pbm.width, expected_frames::kWidth);
+    ASSERT_EQ(pbm.height, expected_frames::kHeight);
+    const std::vector<unsigned char> expected =
+        expected_frames::demo_pixels("Hello, panel", tick == 8);
+    int differing = 0;
+    for (int y = 0; y < pbm.height; ++y) {
+      for (int x = 0; x < pbm.width; ++x) {
+        differing += pbm.pixel(x, y) != (expected[y * pbm.width + x] != 0);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "tick " << tick << ": pixels that differ from the golden frame";
+  }
 }
 
 }  // namespace
