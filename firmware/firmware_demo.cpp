@@ -8,7 +8,7 @@
 #include "board/emulated_panel.h"
 #include "emulator/demo_scene.h"
 #include "emulator/line_editor.h"
-#include "emulator/schedule.h"
+#include "emulator/tick.h"
 #include "renderer/low_level_render.h"
 
 char command_buffer[256];
@@ -37,8 +37,7 @@ void take_keys() {
 int main() {
   panel_board_start();
   LowLevelRenderer renderer(frame, kWidth, kHeight);
-  int cycle_count = 0;
-  bool invert_display = false;
+  int tick = 0;
   uint32_t last_tick = panel_millis();
   for (;;) {
     take_keys();
@@ -48,10 +47,10 @@ int main() {
     }
     // The next tick is due a period from now; a late one is not made up.
     last_tick = panel_millis();
-    invert_display = count_tick(cycle_count, invert_display);
+    ++tick;
     renderer.clear_buffer();
     draw_demo_scene(renderer);
-    if (invert_display) renderer.invert_buffer();
+    if (tick_is_inverted(tick)) renderer.invert_buffer();
     panel_send_frame(frame, kWidth, kHeight);
   }
 }
