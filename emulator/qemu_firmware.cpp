@@ -451,6 +451,12 @@ void QemuFirmware::wake() {
   (void)ignored;
 }
 
+void QemuFirmware::drain_wake() {
+  char drained[64];
+  while (read(wake_read, drained, sizeof drained) > 0) {
+  }
+}
+
 void QemuFirmware::send_keys(const std::string& bytes) {
   {
     std::lock_guard<std::mutex> guard(lock);
@@ -514,9 +520,7 @@ bool QemuFirmware::pass_on(const char* bytes, size_t count) {
       return false;
     }
     if (fds[1].revents != 0) {
-      char drained[64];
-      while (read(wake_read, drained, sizeof drained) > 0) {
-      }
+      drain_wake();
       std::lock_guard<std::mutex> guard(lock);
       if (stopping) return false;
     }
@@ -533,6 +537,72 @@ bool QemuFirmware::pass_on(const char* bytes, size_t count) {
   return true;
 }
 
+namespace {
+
+// Reads what `fd` has ready into `chunk`: the number of bytes, or 0 (and
+// `open` false) once the stream has ended or failed.
+size_t read_ready(int fd, std::vector<unsigned char>& chunk, bool& open) {
+  const ssize_t got = read(fd, chunk.data(), chunk.size());
+  if (got > 0) return static_cast<size_t>(got);
+  if (got == 0 || (errno != EAGAIN && errno != EINTR)) open = false;
+  return 0;
+}
+
+}  // namespace
+
+void QemuFirmware::keep_frame(const unsigned char* frame) {
+  const size_t payload = static_cast<size_t>(frame_payload_bytes(options.width, options.height));
+  std::lock_guard<std::mutex> guard(lock);
+  ++frame_count;
+  if (options.every_frame) {
+    queue.emplace_back(frame, frame + payload);
+  } else {
+    latest.assign(frame, frame + payload);
+    latest_is_new = true;
+  }
+  changed.notify_all();
+}
+
+void QemuFirmware::read_frames(std::vector<unsigned char>& chunk, bool& open) {
+  const size_t got = read_ready(frames_fd, chunk, open);
+  if (got == 0) return;
+  const FrameReader::FrameHandler on_frame =
+      [this](const FrameHeader&, const unsigned char* frame) { keep_frame(frame); };
+  if (frame_reader.feed(chunk.data(), got, on_frame)) return;
+  // No more frames are read: the run is over, whatever qemu does.
+  open = false;
+  std::lock_guard<std::mutex> guard(lock);
+  is_over = true;
+  is_failed = true;
+  end_message = "bad frame from " + options.elf + ": " + frame_reader.error();
+  changed.notify_all();
+}
+
+void QemuFirmware::write_keys() {
+  std::lock_guard<std::mutex> guard(lock);
+  const ssize_t wrote = send(uart_fd, keys.data(), keys.size(), MSG_NOSIGNAL);
+  if (wrote > 0) keys.erase(0, static_cast<size_t>(wrote));
+}
+
+void QemuFirmware::keep_errors(const std::vector<unsigned char>& chunk, size_t count) {
+  std::lock_guard<std::mutex> guard(lock);
+  qemu_errors.append(reinterpret_cast<const char*>(chunk.data()), count);
+  if (qemu_errors.size() > kKeptErrors) qemu_errors.erase(0, qemu_errors.size() - kKeptErrors);
+}
+
+// Waits for qemu's end without reaping it first, so that stop() can still
+// kill it by pid until it is no longer listed; then reaps it.
+int QemuFirmware::reap() {
+  siginfo_t info = {};
+  while (waitid(P_PID, static_cast<id_t>(qemu_pid), &info, WEXITED | WNOWAIT) < 0 &&
+         errno == EINTR) {
+  }
+  forget_live(qemu_pid);
+  int wait_status = 0;
+  waitpid(qemu_pid, &wait_status, 0);
+  return wait_status;
+}
+
 void QemuFirmware::read_loop() {
   bool frames_open = true;
   bool uart_open = true;
@@ -542,19 +612,6 @@ void QemuFirmware::read_loop() {
   bool qemu_gone = false;
   int wait_status = 0;
   std::vector<unsigned char> chunk(64 * 1024);
-  const size_t payload = static_cast<size_t>(frame_payload_bytes(options.width, options.height));
-  const FrameReader::FrameHandler on_frame = [&](const FrameHeader&, const unsigned char* frame) {
-    std::lock_guard<std::mutex> guard(lock);
-    ++frame_count;
-    if (options.every_frame) {
-      queue.emplace_back(frame, frame + payload);
-    } else {
-      latest.assign(frame, frame + payload);
-      latest_is_new = true;
-    }
-    changed.notify_all();
-  };
-
   for (;;) {
     bool want_keys;
     bool paused;
@@ -577,80 +634,36 @@ void QemuFirmware::read_loop() {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[0].revents != 0) {
-      char drained[64];
-      while (read(wake_read, drained, sizeof drained) > 0) {
-      }
-    }
-    if (fds[1].revents != 0) {
-      const ssize_t got = read(frames_fd, chunk.data(), chunk.size());
-      if (got > 0) {
-        if (!frame_reader.feed(chunk.data(), static_cast<size_t>(got), on_frame)) {
-          // No more frames are read: the run is over, whatever qemu does.
-          frames_open = false;
-          std::lock_guard<std::mutex> guard(lock);
-          is_over = true;
-          is_failed = true;
-          end_message = "bad frame from " + options.elf + ": " + frame_reader.error();
-          changed.notify_all();
-        }
-      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-        frames_open = false;
-      }
-    }
+    if (fds[0].revents != 0) drain_wake();
+    if (fds[1].revents != 0) read_frames(chunk, frames_open);
     if ((fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-      const ssize_t got = read(uart_fd, chunk.data(), chunk.size());
-      if (got > 0) {
-        if (output_ok) output_ok = pass_on(reinterpret_cast<char*>(chunk.data()), got);
-      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-        uart_open = false;
-      }
+      const size_t got = read_ready(uart_fd, chunk, uart_open);
+      if (got > 0 && output_ok) output_ok = pass_on(reinterpret_cast<char*>(chunk.data()), got);
     }
-    if (uart_open && (fds[2].revents & POLLOUT) != 0) {
-      std::lock_guard<std::mutex> guard(lock);
-      const ssize_t wrote = send(uart_fd, keys.data(), keys.size(), MSG_NOSIGNAL);
-      if (wrote > 0) keys.erase(0, static_cast<size_t>(wrote));
-    }
+    if (uart_open && (fds[2].revents & POLLOUT) != 0) write_keys();
     if (fds[3].revents != 0) {
-      const ssize_t got = read(out_fd, chunk.data(), chunk.size());
+      const size_t got = read_ready(out_fd, chunk, out_open);
       if (got > 0) {
         {
           std::lock_guard<std::mutex> guard(lock);
           firmware_spoke = true;
         }
         if (output_ok) output_ok = pass_on(reinterpret_cast<char*>(chunk.data()), got);
-      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-        out_open = false;
       }
     }
     if (fds[4].revents != 0) {
-      const ssize_t got = read(err_fd, chunk.data(), chunk.size());
-      if (got > 0) {
-        std::lock_guard<std::mutex> guard(lock);
-        qemu_errors.append(reinterpret_cast<char*>(chunk.data()), static_cast<size_t>(got));
-        if (qemu_errors.size() > kKeptErrors) {
-          qemu_errors.erase(0, qemu_errors.size() - kKeptErrors);
-        }
-      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-        err_open = false;
-      }
+      const size_t got = read_ready(err_fd, chunk, err_open);
+      if (got > 0) keep_errors(chunk, got);
     }
+    // Both of qemu's streams closed: it has ended, or is ending.
     if (!out_open && !err_open && !qemu_gone) {
-      // Both of qemu's streams closed: it has ended, or is ending. Waited
-      // for without reaping, so that stop() can still kill it by pid.
-      siginfo_t info = {};
-      while (waitid(P_PID, static_cast<id_t>(qemu_pid), &info, WEXITED | WNOWAIT) < 0 &&
-             errno == EINTR) {
-      }
-      forget_live(qemu_pid);
-      waitpid(qemu_pid, &wait_status, 0);
+      wait_status = reap();
       qemu_gone = true;
     }
   }
   if (!qemu_gone) {
     kill_if_live(qemu_pid);
-    forget_live(qemu_pid);
-    waitpid(qemu_pid, &wait_status, 0);
+    wait_status = reap();
   }
   finish(wait_status);
 }

@@ -107,10 +107,17 @@ class QemuFirmware {
   void stop();
 
  private:
+  // The reading thread's parts.
   void read_loop();
-  void wake();
+  void read_frames(std::vector<unsigned char>& chunk, bool& open);
+  void keep_frame(const unsigned char* frame);
+  void write_keys();
+  void keep_errors(const std::vector<unsigned char>& chunk, size_t count);
   bool pass_on(const char* bytes, size_t count);
+  int reap();
   void finish(int wait_status);
+  void wake();
+  void drain_wake();
 
   QemuFirmwareOptions options;
   pid_t qemu_pid = -1;
