@@ -26,8 +26,8 @@
 #include <functional>
 #include <string>
 
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
-#include "testing/frame_files.h"
 
 // The colours the window shows for a set (1) and a clear (0) pixel. The
 // bits themselves never change.
