@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "emulator/display.h"
+#include "emulator/qemu_firmware.h"
 #include "emulator/rgba.h"
 #include "emulator/terminal.h"
 #include "emulator/tick.h"
@@ -139,6 +140,20 @@ const ValueOption kValueOptions[] = {
        if (v.empty()) e = "--out needs a folder";
        return !v.empty();
      }},
+    {"--from-qemu",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       o.firmware = v;
+       if (v.empty()) e = "--from-qemu needs a firmware's .elf file";
+       return !v.empty();
+     }},
+    {"--board",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       QemuBoard board;
+       o.board = v;
+       if (parse_qemu_board(v, board)) return true;
+       e = "--board needs microbit or mps2-an386, not \"" + v + "\"";
+       return false;
+     }},
 };
 
 const ValueOption* value_option(const std::string& name) {
@@ -179,6 +194,18 @@ std::string combination_error(const WindowOptions& o, bool have_out) {
   if (o.frames > 0 && !have_out) return "--frames needs --out DIR, the folder to write to";
   if (have_out && o.frames == 0) return "--out needs --frames N, the number of frames";
   if (!o.command.empty() && o.frames == 0) return "--command needs --frames N --out DIR";
+  if (!o.firmware.empty() && o.board.empty()) {
+    return "--from-qemu needs --board microbit or mps2-an386, the board the firmware is built for";
+  }
+  if (!o.board.empty() && o.firmware.empty()) return "--board needs --from-qemu FIRMWARE.elf";
+  // The firmware draws its own frames, inverted or not, and keeps its own
+  // command line.
+  if (!o.firmware.empty() && !o.invert) {
+    return "--no-invert cannot be given with --from-qemu: the firmware inverts its own frames";
+  }
+  if (!o.firmware.empty() && !o.command.empty()) {
+    return "--command cannot be given with --from-qemu: the firmware keeps its own command line";
+  }
   return "";
 }
 
@@ -385,6 +412,63 @@ void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& wi
   set_command_listener(nullptr);
 }
 
+// What a window program runs a firmware with: its frames at the panel's
+// size, its output on standard output.
+QemuFirmwareOptions firmware_options(const PanelApp& app, const WindowOptions& options,
+                                     bool every_frame) {
+  QemuFirmwareOptions run;
+  run.elf = options.firmware;
+  parse_qemu_board(options.board, run.board);
+  run.width = app.width;
+  run.height = app.height;
+  run.every_frame = every_frame;
+  return run;
+}
+
+// The loop with a firmware drawing: events, the terminal's keys to the
+// firmware, at each tick the newest frame it sent, presentation. A bad
+// frame or a failed firmware ends it with one line and status 1; a
+// firmware that ends well leaves its last frame shown, says so, and the
+// window open.
+int run_firmware_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window,
+                      QemuFirmware& firmware, const std::string& name) {
+  std::vector<unsigned char> own(
+      app.buffer == nullptr ? static_cast<size_t>(frame_payload_bytes(app.width, app.height)) : 0);
+  unsigned char* const bits = app.buffer != nullptr ? app.buffer : own.data();
+  std::vector<unsigned char> frame;
+  window.show(bits);
+  set_key_listener([&firmware](char byte) { firmware.send_keys(std::string(1, byte)); });
+  const termios saved_termios = configure_terminal();
+  sf::Clock clock;
+  int status = 0;
+  bool over = false;
+  while (window.is_open()) {
+    window.handle_events();
+    poll_terminal();
+    const bool ended = !over && firmware.ended();
+    if (ended || clock.getElapsedTime().asMilliseconds() >= options.tick_ms) {
+      if (!ended) clock.restart();
+      if (firmware.take_latest_frame(frame)) {
+        std::memcpy(bits, frame.data(), frame.size());
+        window.show(bits);
+      }
+    }
+    if (ended) {
+      over = true;
+      std::cerr << name << ": " << firmware.message() << "\n";
+      if (firmware.failed()) {
+        status = 1;
+        break;
+      }
+    }
+    window.present();
+  }
+  restore_terminal(saved_termios);
+  set_key_listener(nullptr);
+  firmware.stop();
+  return status;
+}
+
 int open_window(const PanelApp& app, const WindowOptions& options, const std::string& name,
                 bool mention_frames) {
   open_missing_standard_descriptors();
@@ -393,8 +477,19 @@ int open_window(const PanelApp& app, const WindowOptions& options, const std::st
               << " is not one a window can show\n";
     return 2;
   }
+  // Started before the window opens, so that a firmware that cannot run
+  // is one line with no window shown; ended with the program either way.
+  QemuFirmware firmware;
+  if (!options.firmware.empty()) {
+    std::string error;
+    if (!firmware.start(firmware_options(app, options, false), error)) {
+      std::cerr << name << ": " << error << "\n";
+      return 1;
+    }
+  }
   const std::unique_ptr<PanelWindow> window = make_window(app, options, name, mention_frames);
   if (!window) return 1;
+  if (!options.firmware.empty()) return run_firmware_loop(app, options, *window, firmware, name);
   run_loop(app, options, *window);
   return 0;
 }
@@ -419,6 +514,46 @@ bool check_out_dir(const std::string& dir, std::string& error) {
   return true;
 }
 
+// Frame n as DIR/frame-NNNN.pbm and DIR/frame-NNNN.png.
+bool write_frame_files(const PanelApp& app, const WindowOptions& options, int n,
+                       const unsigned char* frame, std::string& error) {
+  char stem[32];
+  std::snprintf(stem, sizeof stem, "/frame-%04d", n);
+  const std::string base = options.out_dir + stem;
+  const PanelRgb on = set_pixel_rgb(options.colors);
+  const PanelRgb off = clear_pixel_rgb(options.colors);
+  return write_file_whole(base + ".pbm", encode_pbm(frame, app.width, app.height), error) &&
+         write_file_whole(base + ".png",
+                          encode_png(frame, app.width, app.height, options.scale, on, off), error);
+}
+
+// The firmware's first N frames, each written as it comes.
+int write_firmware_frames(const PanelApp& app, const WindowOptions& options,
+                          const std::string& name) {
+  QemuFirmware firmware;
+  std::string error;
+  if (!firmware.start(firmware_options(app, options, true), error)) {
+    std::cerr << name << ": " << error << "\n";
+    return 1;
+  }
+  std::vector<unsigned char> frame;
+  for (int n = 1; n <= options.frames; ++n) {
+    if (!firmware.next_frame(frame)) {
+      std::cerr << name << ": " << firmware.message()
+                << (firmware.failed()
+                        ? ""
+                        : ", fewer than the " + std::to_string(options.frames) + " asked for")
+                << "\n";
+      return 1;
+    }
+    if (!write_frame_files(app, options, n, frame.data(), error)) {
+      std::cerr << name << ": " << error << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int write_frames(const PanelApp& app, const WindowOptions& options, const std::string& name) {
   if (!panel_size_ok(app)) {
     std::cerr << name << ": the panel size " << app.width << " x " << app.height
@@ -430,21 +565,14 @@ int write_frames(const PanelApp& app, const WindowOptions& options, const std::s
     std::cerr << name << ": " << error << "\n";
     return 1;
   }
+  if (!options.firmware.empty()) return write_firmware_frames(app, options, name);
   set_command_listener(nullptr);
   // As if typed without Enter: the line editor keeps what it would keep.
   for (char c : options.command) handle_command_char(c);
   PanelFrame frame(app.width, app.height, app.buffer, app.draw);
-  const PanelRgb on = set_pixel_rgb(options.colors);
-  const PanelRgb off = clear_pixel_rgb(options.colors);
   for (int n = 1; n <= options.frames; ++n) {
     frame.tick(options.invert, command_buffer);
-    char stem[32];
-    std::snprintf(stem, sizeof stem, "/frame-%04d", n);
-    const std::string base = options.out_dir + stem;
-    if (!write_file_whole(base + ".pbm", encode_pbm(frame.frame(), app.width, app.height), error) ||
-        !write_file_whole(base + ".png",
-                          encode_png(frame.frame(), app.width, app.height, options.scale, on, off),
-                          error)) {
+    if (!write_frame_files(app, options, n, frame.frame(), error)) {
       std::cerr << name << ": " << error << "\n";
       return 1;
     }
@@ -525,6 +653,12 @@ std::string window_usage(const std::string& program) {
          "                     as DIR/frame-0001.pbm and DIR/frame-0001.png, the PNG\n"
          "                     at the chosen scale and colors; needs no display\n"
          "  --command TEXT     with --frames: the command line the frames show as typed\n"
+         "  --from-qemu FIRMWARE.elf --board BOARD\n"
+         "                     the firmware draws: qemu runs it on the emulated board,\n"
+         "                     microbit (Cortex-M0+) or mps2-an386 (Cortex-M4F); the\n"
+         "                     window shows its frames, this terminal's keys go to its\n"
+         "                     UART, and what it prints is printed; with --frames, its\n"
+         "                     first N frames are written\n"
          "  --help             this text\n";
 }
 

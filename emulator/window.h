@@ -26,8 +26,8 @@
 #include <functional>
 #include <string>
 
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
-#include "testing/frame_files.h"
 
 // The colours the window shows for a set (1) and a clear (0) pixel. The
 // bits themselves never change.
@@ -51,6 +51,10 @@ struct WindowOptions {
   int frames = 0;       // above 0: headless, ticks 1 to `frames` into `out_dir`
   std::string out_dir;  // the folder the headless frames go to
   std::string command;  // headless: the line the frames show as typed
+  // Not empty: the frames come from this firmware ELF, run on qemu's
+  // emulated `board` ("microbit" or "mps2-an386"), instead of the drawing.
+  std::string firmware;
+  std::string board;
 };
 
 // Draws one frame onto the cleared frame buffer. `tick` counts from 1;
@@ -98,6 +102,13 @@ std::string window_usage(const std::string& program);
 // whole or not at all. --help prints the usage and returns 0; a bad option
 // prints one line and a hint to standard error and returns 2; a missing or
 // unwritable DIR one line and 1.
+// With --from-qemu FIRMWARE.elf --board BOARD the firmware draws instead:
+// qemu runs it on the emulated board, the window shows the newest frame it
+// has sent at each tick, the terminal's keys go to the board's UART as
+// they are typed (Enter as carriage return), and what the firmware prints
+// is printed; headless, its first N frames are written as they come. A
+// firmware that cannot be run, a bad frame, or a firmware that ends before
+// its N frames is one line and status 1; qemu never outlives the program.
 // Both run_panel and run_window first open /dev/null on any of standard
 // input, output and error that is closed, so that no connection or file
 // the program opens later takes their place.

@@ -48,7 +48,7 @@ PanelPicture expected_frame(const std::string& command, bool inverted);
 // their bounding box and the first few of them; empty when they are equal.
 std::string describe_difference(const PanelPicture& actual, const PanelPicture& expected);
 
-// Writes the picture as a 1-bit grayscale PNG; false if the file could not
+// Writes the picture as a PNG in white and black; false if the file could not
 // be written.
 bool write_png(const PanelPicture& picture, const std::string& path);
 
@@ -163,6 +163,10 @@ struct EmulatorStart {
   bool background = false;
   // Started with SIGHUP ignored, as `nohup emulator` starts it.
   bool hangup_ignored = false;
+  // Another window program of the same panel and title to run, and its
+  // arguments; empty: the emulator.
+  std::string program = {};
+  std::vector<std::string> arguments = {};
 };
 
 // The emulator, started from a session of its own on a fresh
