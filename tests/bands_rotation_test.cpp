@@ -12,12 +12,15 @@
 
 #include <climits>
 #include <cstddef>
+#include <fstream>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "examples/page_loop.cpp"
+#include "examples/turned_panel.cpp"
 #include "tests/drawing_calls.h"
 #include "tests/test_frame.h"
 #include "tiny.h"
@@ -619,6 +622,44 @@ void send_rows_to_panel(int first_row, int row_count, const unsigned char* rows)
 }
 
 namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ReadmeExamples, TheReadmeShowsThemVerbatim) {
+  const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
+  for (const char* name : {"examples/page_loop.cpp", "examples/turned_panel.cpp"}) {
+    const std::string example = read_file(std::string(PROJECT_SOURCE_DIR "/") + name);
+    ASSERT_FALSE(example.empty()) << name;
+    EXPECT_NE(readme.find("```cpp\n" + example + "```"), std::string::npos)
+        << "README.md should show " << name << " exactly, in a cpp block";
+  }
+}
+
+// The landscape screen lands in the controller's order: the logical frame
+// turned a quarter clockwise, its top row down the native right column.
+TEST(TurnedPanel, DrawsTheLandscapeScreenTurnedIntoTheControllersOrder) {
+  std::vector<unsigned char> frame(128 * 296 / 8, 0xAA);
+  draw_landscape(frame.data());
+  Frame native(128, 296);
+  native.bytes = frame;
+  const Frame landscape = turned(native, 3);  // back to 296 x 128
+  ASSERT_EQ(landscape.width, 296);
+  ASSERT_EQ(landscape.height, 128);
+  EXPECT_TRUE(landscape.pixel(148, 0)) << "the top edge of the border";
+  EXPECT_TRUE(landscape.pixel(0, 64)) << "the left edge";
+  EXPECT_FALSE(landscape.pixel(0, 0)) << "the rounded corner";
+  EXPECT_TRUE(landscape.pixel(20, 90)) << "the bar";
+  EXPECT_FALSE(landscape.pixel(148, 70)) << "between the text and the bar";
+  // The native top right pixel is the logical top left one; the border's
+  // top edge is the native right column.
+  EXPECT_TRUE(native.pixel(127, 148));
+  EXPECT_FALSE(native.pixel(127, 0));
+}
 
 TEST(PageLoop, DrawsInBandsWhatTheWholeFrameHolds) {
   panel_rows.assign(15000, 0xAA);
