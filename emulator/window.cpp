@@ -17,6 +17,7 @@
 #include <streambuf>
 #include <vector>
 
+#include "emulator/bands.h"
 #include "emulator/display.h"
 #include "emulator/qemu_firmware.h"
 #include "emulator/rgba.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int kMaxScale = 8;
 constexpr int kMaxTickMs = 60000;
 constexpr int kMaxFrames = 9999;
+constexpr int kMaxBandRows = 10000;
 // Far beyond any panel, and small enough that width x height x 4 RGBA bytes
 // fit in an int.
 constexpr long kMaxPanelPixels = 16L * 1024 * 1024;
@@ -107,6 +109,10 @@ const ValueOption kValueOptions[] = {
     {"--frames",
      [](const std::string& v, WindowOptions& o, std::string& e) {
        return whole_number("--frames", v, 1, kMaxFrames, o.frames, e);
+     }},
+    {"--bands",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--bands", v, 1, kMaxBandRows, o.bands, e);
      }},
     {"--title",
      [](const std::string& v, WindowOptions& o, std::string& e) {
@@ -206,7 +212,21 @@ std::string combination_error(const WindowOptions& o, bool have_out) {
   if (!o.firmware.empty() && !o.command.empty()) {
     return "--command cannot be given with --from-qemu: the firmware keeps its own command line";
   }
+  if (!o.firmware.empty() && o.bands > 0) {
+    return "--bands cannot be given with --from-qemu: the firmware draws its own frames";
+  }
   return "";
+}
+
+// What the frames are drawn by: the program's drawing, or with --bands the
+// same drawn band by band, with a line on standard error for each tick
+// whose frame differs from the drawing made whole.
+TickDraw scene_drawing(const PanelApp& app, const WindowOptions& options, const std::string& name) {
+  if (options.bands <= 0) return app.draw;
+  const int rows = options.bands;
+  return draw_in_bands(rows, app.draw, [name, rows](const BandDifference& difference) {
+    std::cerr << name << ": " << band_difference_line(difference, rows) << std::endl;
+  });
 }
 
 // ---- The window ----------------------------------------------------------
@@ -385,9 +405,10 @@ std::unique_ptr<PanelWindow> make_window(const PanelApp& app, const WindowOption
 }
 
 // The loop: events, the terminal, a tick when one is due, presentation.
-void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window) {
+void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window,
+              const std::string& name) {
   set_command_listener(app.on_command);
-  PanelFrame frame(app.width, app.height, app.buffer, app.draw);
+  PanelFrame frame(app.width, app.height, app.buffer, scene_drawing(app, options, name));
   // Until the first tick the window shows the panel as it starts: clear,
   // or as the program's own buffer holds it.
   window.show(frame.frame());
@@ -490,7 +511,7 @@ int open_window(const PanelApp& app, const WindowOptions& options, const std::st
   const std::unique_ptr<PanelWindow> window = make_window(app, options, name, mention_frames);
   if (!window) return 1;
   if (!options.firmware.empty()) return run_firmware_loop(app, options, *window, firmware, name);
-  run_loop(app, options, *window);
+  run_loop(app, options, *window, name);
   return 0;
 }
 
@@ -569,7 +590,7 @@ int write_frames(const PanelApp& app, const WindowOptions& options, const std::s
   set_command_listener(nullptr);
   // As if typed without Enter: the line editor keeps what it would keep.
   for (char c : options.command) handle_command_char(c);
-  PanelFrame frame(app.width, app.height, app.buffer, app.draw);
+  PanelFrame frame(app.width, app.height, app.buffer, scene_drawing(app, options, name));
   for (int n = 1; n <= options.frames; ++n) {
     frame.tick(options.invert, command_buffer);
     if (!write_frame_files(app, options, n, frame.frame(), error)) {
@@ -653,6 +674,10 @@ std::string window_usage(const std::string& program) {
          "                     as DIR/frame-0001.pbm and DIR/frame-0001.png, the PNG\n"
          "                     at the chosen scale and colors; needs no display\n"
          "  --command TEXT     with --frames: the command line the frames show as typed\n"
+         "  --bands N          draw the scene band by band, N rows at a time (1 to 10000),\n"
+         "                     as firmware short of RAM does, and show the frame the\n"
+         "                     bands make; each tick that differs from the scene drawn\n"
+         "                     whole prints how many pixels differ and the first\n"
          "  --from-qemu FIRMWARE.elf --board BOARD\n"
          "                     the firmware draws: qemu runs it on the emulated board,\n"
          "                     microbit (Cortex-M0+) or mps2-an386 (Cortex-M4F); the\n"

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/bands.h"
 #include "examples/page_loop.cpp"
 #include "examples/turned_panel.cpp"
 #include "tests/drawing_calls.h"
@@ -590,6 +591,84 @@ TEST(EveryOperationRandom, SameBitsInBandsAndTurnedAsUprightAndWhole) {
     const Frame start = patterned(w, h, static_cast<unsigned>(trial));
     const std::string difference = compare_everywhere(start, scene);
     ASSERT_EQ(difference, "") << "trial " << trial;
+  }
+}
+
+// ---- The window programs' --bands ----------------------------------------------------
+
+// A scene that is safe in bands draws in bands exactly the frame it draws
+// whole, at every rotation, and nothing is reported.
+TEST(DrawInBands, ASafeSceneGivesTheWholeFramesPixels) {
+  std::mt19937 random(99);
+  const std::vector<const BitmapFont*> fonts = {&tiny, &tiny_runs};
+  const Scene scene = drawing_calls::random_scene(random, 37, 23, 30, fonts);
+  const TickDraw draw = [&scene](LowLevelRenderer& panel, int, const std::string&) {
+    drawing_calls::apply(panel, scene);
+  };
+  for (int q = 0; q < 4; ++q) {
+    for (int rows : {1, 5, 23, 40}) {
+      int reports = 0;
+      const TickDraw banded = draw_in_bands(rows, draw, [&](const BandDifference&) { ++reports; });
+      Frame whole(37, 23);
+      Frame assembled(37, 23);
+      LowLevelRenderer w(whole.bytes.data(), 37, 23);
+      LowLevelRenderer a(assembled.bytes.data(), 37, 23);
+      w.set_rotation(q);
+      a.set_rotation(q);
+      draw(w, 1, "");
+      banded(a, 1, "");
+      EXPECT_EQ(assembled.picture(), without_spare_bits(whole).picture())
+          << "rotation " << q << ", bands of " << rows;
+      EXPECT_EQ(reports, 0);
+    }
+  }
+}
+
+// Scenes that are not: one that draws differently on every call, and one
+// that reads its own pixels back. On a 16 x 4 frame in bands of 2 rows.
+TEST(DrawInBands, AnUnsafeSceneIsReportedWithItsFirstDifference) {
+  int calls = 0;
+  const TickDraw counting = [&calls](LowLevelRenderer& panel, int, const std::string&) {
+    panel.set_pixel(calls++, 0, true);
+  };
+  const TickDraw reading = [](LowLevelRenderer& panel, int, const std::string&) {
+    panel.set_pixel(3, 0, true);
+    if (panel.get_pixel(3, 0)) panel.set_pixel(5, 3, true);
+  };
+  const struct {
+    const char* name;
+    TickDraw scene;
+    const char* shown;
+    const char* line;
+  } cases[] = {
+      // The first band is drawn by call 0, the second by call 1, the whole
+      // frame by call 2.
+      {"Counting", counting,
+       "#...............\n"
+       "................\n"
+       "................\n"
+       "................\n",
+       "tick 4: in bands of 2 rows, 2 pixels differ from the frame drawn whole, the first at "
+       "(0, 0)"},
+      // The second band never sees (3, 0).
+      {"ReadingBack", reading,
+       "...#............\n"
+       "................\n"
+       "................\n"
+       "................\n",
+       "tick 4: in bands of 2 rows, 1 pixel differs from the frame drawn whole, the first at "
+       "(5, 3)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<BandDifference> reports;
+    const TickDraw banded =
+        draw_in_bands(2, c.scene, [&](const BandDifference& d) { reports.push_back(d); });
+    Frame shown(16, 4);
+    LowLevelRenderer panel(shown.bytes.data(), 16, 4);
+    banded(panel, 4, "");
+    EXPECT_EQ(shown.picture(), c.shown) << c.name;
+    ASSERT_EQ(reports.size(), 1u) << c.name;
+    EXPECT_EQ(band_difference_line(reports[0], 2), c.line) << c.name;
   }
 }
 
