@@ -136,7 +136,9 @@ const Refresh& RefreshModel::show(const unsigned char* plane, const unsigned cha
         r.kind = RefreshKind::kFull;
         break;
       case RefreshMode::kPartial:
-        r.kind = options.full_every > 0 && refreshes % options.full_every == 0
+        // The first refresh is full, as firmware starts a panel whose
+        // pixels are in no known state; then every full_every-th.
+        r.kind = refreshes == 1 || (options.full_every > 0 && (refreshes - 1) % options.full_every == 0)
                      ? RefreshKind::kFull
                      : RefreshKind::kPartial;
         break;

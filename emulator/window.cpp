@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "emulator/display.h"
+#include "emulator/headless_frames.h"
+#include "emulator/refresh_playback.h"
 #include "emulator/rgba.h"
 #include "emulator/terminal.h"
 #include "emulator/tick.h"
@@ -27,6 +29,8 @@ namespace {
 constexpr int kMaxScale = 8;
 constexpr int kMaxTickMs = 60000;
 constexpr int kMaxFrames = 9999;
+constexpr int kMaxRefreshMs = 60000;
+constexpr int kMaxFullEvery = 9999;
 // Far beyond any panel, and small enough that width x height x 4 RGBA bytes
 // fit in an int.
 constexpr long kMaxPanelPixels = 16L * 1024 * 1024;
@@ -124,6 +128,38 @@ const ValueOption kValueOptions[] = {
        e = "--colors needs classic, paper or oled, not \"" + v + "\"";
        return false;
      }},
+    {"--refresh",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       if (v == "instant" || v == "full" || v == "partial") {
+         o.refresh.mode = v == "full"      ? RefreshMode::kFull
+                          : v == "partial" ? RefreshMode::kPartial
+                                           : RefreshMode::kInstant;
+         return true;
+       }
+       e = "--refresh needs instant, full or partial, not \"" + v + "\"";
+       return false;
+     }},
+    {"--refresh-ms",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--refresh-ms", v, 1, kMaxRefreshMs, o.refresh.refresh_ms, e);
+     }},
+    {"--partial-ms",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--partial-ms", v, 1, kMaxRefreshMs, o.refresh.partial_ms, e);
+     }},
+    {"--full-every",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--full-every", v, 1, kMaxFullEvery, o.refresh.full_every, e);
+     }},
+    {"--accent",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       if (v == "red" || v == "yellow") {
+         o.accent = v == "red" ? PanelAccent::kRed : PanelAccent::kYellow;
+         return true;
+       }
+       e = "--accent needs red or yellow, not \"" + v + "\"";
+       return false;
+     }},
     {"--command",
      [](const std::string& v, WindowOptions& o, std::string& e) {
        o.command = v;
@@ -174,6 +210,24 @@ bool next_option(int argc, const char* const* argv, int& i, std::string& word, s
   return true;
 }
 
+// The refresh's timings and outlines belong to the modes that use them.
+std::string refresh_combination_error(const WindowOptions& o,
+                                      const std::vector<std::string>& given) {
+  auto was_given = [&given](const char* name) {
+    return std::find(given.begin(), given.end(), name) != given.end();
+  };
+  const RefreshMode mode = o.refresh.mode;
+  if (was_given("--refresh-ms") && mode == RefreshMode::kInstant) {
+    return "--refresh-ms needs --refresh full or partial";
+  }
+  for (const char* partial_only : {"--partial-ms", "--full-every", "--show-windows"}) {
+    if (was_given(partial_only) && mode != RefreshMode::kPartial) {
+      return std::string(partial_only) + " needs --refresh partial";
+    }
+  }
+  return "";
+}
+
 // The options that only make sense together.
 std::string combination_error(const WindowOptions& o, bool have_out) {
   if (o.frames > 0 && !have_out) return "--frames needs --out DIR, the folder to write to";
@@ -183,6 +237,20 @@ std::string combination_error(const WindowOptions& o, bool have_out) {
 }
 
 // ---- The window ----------------------------------------------------------
+
+// The program's drawing, in the form that also takes an accent plane.
+TickDrawAccent panel_draw(const PanelApp& app) {
+  if (app.draw_with_accent) return app.draw_with_accent;
+  return [draw = app.draw](LowLevelRenderer& panel, LowLevelRenderer*, int tick,
+                           const std::string& command) {
+    if (draw) draw(panel, tick, command);
+  };
+}
+
+// The accent colour the panel has: the one asked for, else the program's.
+PanelAccent panel_accent(const PanelApp& app, const WindowOptions& options) {
+  return options.accent != PanelAccent::kNone ? options.accent : app.accent;
+}
 
 RgbaConverter converter_for(PanelColors colors) {
   const PanelRgb on = set_pixel_rgb(colors);
@@ -314,6 +382,13 @@ class PanelWindow {
     texture.update(rgba_pixels.data());
   }
 
+  // The same for a picture already in RGBA, four bytes a pixel.
+  void show_rgba(const unsigned char* rgba) { texture.update(rgba); }
+
+  void set_title(const std::string& title) {
+    window.setTitle(sf::String::fromUtf8(title.begin(), title.end()));
+  }
+
   void present() {
     window.clear(sf::Color(background.r, background.g, background.b, 255));
     window.draw(sprite, sf::RenderStates::Default);
@@ -360,23 +435,56 @@ std::unique_ptr<PanelWindow> make_window(const PanelApp& app, const WindowOption
 // The loop: events, the terminal, a tick when one is due, presentation.
 void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window) {
   set_command_listener(app.on_command);
-  PanelFrame frame(app.width, app.height, app.buffer, app.draw);
+  const PanelAccent accent = panel_accent(app, options);
+  PanelFrame frame(app.width, app.height, app.buffer, panel_draw(app),
+                   accent != PanelAccent::kNone);
+  // A panel in three colours, or refreshed as e-paper does, is played
+  // through the refresh model; the plain panel's frames go to the window
+  // as they are.
+  std::unique_ptr<RefreshPlayback> playback;
+  const bool counted = options.refresh.mode != RefreshMode::kInstant;
+  const std::string title = options.title.empty() ? app.title : options.title;
+  if (counted || accent != PanelAccent::kNone) {
+    playback = std::make_unique<RefreshPlayback>(app.width, app.height, options.tick_ms,
+                                                 options.refresh,
+                                                 shown_palette(options.colors, accent),
+                                                 frame.frame());
+  }
   // Until the first tick the window shows the panel as it starts: clear,
   // or as the program's own buffer holds it.
-  window.show(frame.frame());
+  if (playback) {
+    playback->advance(0);
+    window.show_rgba(playback->rgba());
+  } else {
+    window.show(frame.frame());
+  }
+  if (counted) window.set_title(refresh_title(title, 0, 0));
   // Taken only now that the window is open, so that no failure to open it
   // leaves the terminal changed.
   const termios saved_termios = configure_terminal();
   sf::Clock clock;
+  int period = options.tick_ms;
   while (window.is_open()) {
     window.handle_events();
     poll_terminal();
-    if (clock.getElapsedTime().asMilliseconds() >= options.tick_ms) {
+    if (clock.getElapsedTime().asMilliseconds() >= period) {
       // Restarted at once: the next tick is due a period from now, and a
       // late tick is not made up.
       clock.restart();
       frame.tick(options.invert, command_buffer);
-      window.show(frame.frame());
+      if (playback) {
+        playback->show(frame.frame(), frame.accent());
+        period = playback->period_ms();
+        if (counted) {
+          window.set_title(
+              refresh_title(title, playback->refresh_count(), playback->share_percent()));
+        }
+      } else {
+        window.show(frame.frame());
+      }
+    }
+    if (playback && playback->advance(clock.getElapsedTime().asMilliseconds())) {
+      window.show_rgba(playback->rgba());
     }
     window.present();
   }
@@ -433,22 +541,23 @@ int write_frames(const PanelApp& app, const WindowOptions& options, const std::s
   set_command_listener(nullptr);
   // As if typed without Enter: the line editor keeps what it would keep.
   for (char c : options.command) handle_command_char(c);
-  PanelFrame frame(app.width, app.height, app.buffer, app.draw);
-  const PanelRgb on = set_pixel_rgb(options.colors);
-  const PanelRgb off = clear_pixel_rgb(options.colors);
+  const PanelAccent accent = panel_accent(app, options);
+  PanelFrame frame(app.width, app.height, app.buffer, panel_draw(app),
+                   accent != PanelAccent::kNone);
+  HeadlessFrames files(app.width, app.height, options, accent, frame.frame());
   for (int n = 1; n <= options.frames; ++n) {
     frame.tick(options.invert, command_buffer);
-    char stem[32];
-    std::snprintf(stem, sizeof stem, "/frame-%04d", n);
-    const std::string base = options.out_dir + stem;
-    if (!write_file_whole(base + ".pbm", encode_pbm(frame.frame(), app.width, app.height), error) ||
-        !write_file_whole(base + ".png",
-                          encode_png(frame.frame(), app.width, app.height, options.scale, on, off),
-                          error)) {
+    if (!files.write(n, frame.frame(), frame.accent(), error)) {
       std::cerr << name << ": " << error << "\n";
       return 1;
     }
   }
+  if (!files.finish(error)) {
+    std::cerr << name << ": " << error << "\n";
+    return 1;
+  }
+  const std::string summary = files.summary();
+  if (!summary.empty()) std::cout << name << ": " << summary << "\n";
   return 0;
 }
 
@@ -466,6 +575,14 @@ PanelRgb set_pixel_rgb(PanelColors colors) {
   return {255, 255, 255};
 }
 
+PanelRgb accent_pixel_rgb(PanelAccent accent) {
+  // The muted red and the deep yellow of the inks such panels have.
+  if (accent == PanelAccent::kYellow) return {0xE8, 0xB8, 0x00};
+  return {0xC0, 0x20, 0x28};
+}
+
+PanelRgb refresh_outline_rgb() { return {0x00, 0x99, 0xFF}; }
+
 PanelRgb clear_pixel_rgb(PanelColors colors) {
   switch (colors) {
     case PanelColors::kPaper:
@@ -480,6 +597,7 @@ PanelRgb clear_pixel_rgb(PanelColors colors) {
 ParsedOptions parse_window_options(int argc, const char* const* argv) {
   ParsedOptions parsed;
   bool have_out = false;
+  std::vector<std::string> given;
   std::string error;
   for (int i = 1; i < argc && error.empty(); ++i) {
     std::string word;
@@ -489,8 +607,11 @@ ParsedOptions parse_window_options(int argc, const char* const* argv) {
       parsed.outcome = ParsedOptions::Outcome::kHelp;
       return parsed;
     }
+    given.push_back(word);
     if (word == "--no-invert") {
       parsed.options.invert = false;
+    } else if (word == "--show-windows") {
+      parsed.options.refresh.show_windows = true;
     } else if (const ValueOption* option = value_option(word)) {
       have_out = have_out || word == "--out";
       option->apply(value, parsed.options, error);
@@ -499,6 +620,7 @@ ParsedOptions parse_window_options(int argc, const char* const* argv) {
     }
   }
   if (error.empty()) error = combination_error(parsed.options, have_out);
+  if (error.empty()) error = refresh_combination_error(parsed.options, given);
   if (!error.empty()) {
     parsed.outcome = ParsedOptions::Outcome::kError;
     parsed.error = error;
@@ -520,10 +642,26 @@ std::string window_usage(const std::string& program) {
          "  --colors NAME      what a set and a clear pixel look like: classic (white\n"
          "                     and black, the default), paper (off-white and ink grey)\n"
          "                     or oled (blue-white on black)\n"
+         "  --refresh MODE     how each new frame reaches the panel: instant (at once,\n"
+         "                     the default), full (the flashing of a full refresh) or\n"
+         "                     partial (only the part that changed, leaving faint\n"
+         "                     ghosts; the first refresh is full); the title then\n"
+         "                     counts refreshes and the share of time they take\n"
+         "  --refresh-ms N     a full refresh's length, 1 to 60000 (default 2000)\n"
+         "  --partial-ms N     with partial: a partial refresh's length, 1 to 60000\n"
+         "                     (default 300)\n"
+         "  --full-every N     with partial: every Nth refresh is a full one, which\n"
+         "                     clears the ghosts (1 to 9999)\n"
+         "  --show-windows     with partial: outline each part redrawn\n"
+         "  --accent COLOR     a three-colour panel, red or yellow, for a program that\n"
+         "                     draws an accent plane\n"
          "  --frames N --out DIR\n"
          "                     no window: draw ticks 1 to N (1 to 9999) and write each\n"
          "                     as DIR/frame-0001.pbm and DIR/frame-0001.png, the PNG\n"
-         "                     at the chosen scale and colors; needs no display\n"
+         "                     at the chosen scale and colors; needs no display. With\n"
+         "                     an accent also frame-0001-accent.pbm; with --refresh\n"
+         "                     full or partial also frame-0001-shown.png, the panel\n"
+         "                     as it looks (ghosts grey), and refresh-log.csv\n"
          "  --command TEXT     with --frames: the command line the frames show as typed\n"
          "  --help             this text\n";
 }
@@ -545,6 +683,10 @@ int run_panel(const PanelApp& app, int argc, char** argv) {
       return 2;
     case ParsedOptions::Outcome::kRun:
       break;
+  }
+  if (parsed.options.accent != PanelAccent::kNone && !app.draw_with_accent) {
+    std::cerr << name << ": --accent: this program draws in black and white only\n";
+    return 2;
   }
   if (parsed.options.frames > 0) return write_frames(app, parsed.options, name);
   return open_window(app, parsed.options, name, true);
