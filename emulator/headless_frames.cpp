@@ -51,8 +51,8 @@ bool HeadlessFrames::write(int n, const unsigned char* plane, const unsigned cha
   if (!with_accent) {
     const PanelRgb on = set_pixel_rgb(options.colors);
     const PanelRgb off = clear_pixel_rgb(options.colors);
-    if (!write_file_whole(base + ".png",
-                          encode_png(plane, width, height, options.scale, on, off), error)) {
+    if (!write_file_whole(base + ".png", encode_png(plane, width, height, options.scale, on, off),
+                          error)) {
       return false;
     }
   } else {
@@ -61,14 +61,14 @@ bool HeadlessFrames::write(int n, const unsigned char* plane, const unsigned cha
     // inverse.
     std::vector<unsigned char> inverse(accent, accent + (pixels + 7) / 8);
     for (unsigned char& b : inverse) b = static_cast<unsigned char>(~b);
-    if (!write_file_whole(base + "-accent.pbm", encode_pbm(inverse.data(), width, height),
-                          error)) {
+    if (!write_file_whole(base + "-accent.pbm", encode_pbm(inverse.data(), width, height), error)) {
       return false;
     }
     std::vector<unsigned char> rgb(pixels * 3);
     for (size_t i = 0; i < pixels; ++i) {
-      const std::array<unsigned char, 3>& c =
-          bit(accent, i) ? palette.accent : bit(plane, i) ? palette.set : palette.clear;
+      const std::array<unsigned char, 3>& c = bit(accent, i)  ? palette.accent
+                                              : bit(plane, i) ? palette.set
+                                                              : palette.clear;
       rgb[3 * i] = c[0];
       rgb[3 * i + 1] = c[1];
       rgb[3 * i + 2] = c[2];
@@ -109,8 +109,8 @@ std::string HeadlessFrames::summary() const {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(model.elapsed_ms()) / 1000);
   return std::to_string(count) + (count == 1 ? " refresh (" : " refreshes (") +
-         std::to_string(full_count) + " full, " + std::to_string(partial_count) + " partial) over " +
-         seconds + " s, " +
+         std::to_string(full_count) + " full, " + std::to_string(partial_count) +
+         " partial) over " + seconds + " s, " +
          std::to_string(refresh_share_percent(model.busy_ms(), model.elapsed_ms())) +
          "% of the time refreshing";
 }

@@ -138,9 +138,10 @@ const Refresh& RefreshModel::show(const unsigned char* plane, const unsigned cha
       case RefreshMode::kPartial:
         // The first refresh is full, as firmware starts a panel whose
         // pixels are in no known state; then every full_every-th.
-        r.kind = refreshes == 1 || (options.full_every > 0 && (refreshes - 1) % options.full_every == 0)
-                     ? RefreshKind::kFull
-                     : RefreshKind::kPartial;
+        r.kind =
+            refreshes == 1 || (options.full_every > 0 && (refreshes - 1) % options.full_every == 0)
+                ? RefreshKind::kFull
+                : RefreshKind::kPartial;
         break;
     }
     if (r.kind == RefreshKind::kFull) {

@@ -14,9 +14,8 @@ ShownPalette shown_palette(PanelColors colors, PanelAccent accent) {
           rgb_of(refresh_outline_rgb())};
 }
 
-RefreshPlayback::RefreshPlayback(int width, int height, int tick_ms,
-                                 const RefreshOptions& options, const ShownPalette& colours,
-                                 const unsigned char* initial)
+RefreshPlayback::RefreshPlayback(int width, int height, int tick_ms, const RefreshOptions& options,
+                                 const ShownPalette& colours, const unsigned char* initial)
     : model(width, height, tick_ms, options, initial),
       palette(colours),
       tick_period(tick_ms),
@@ -61,6 +60,7 @@ int RefreshPlayback::share_percent() const {
 }
 
 std::string refresh_title(const std::string& title, int refreshes, int share_percent) {
-  return title + ": " + std::to_string(refreshes) + (refreshes == 1 ? " refresh, " : " refreshes, ") +
-         std::to_string(share_percent) + "% of the time refreshing";
+  return title + ": " + std::to_string(refreshes) +
+         (refreshes == 1 ? " refresh, " : " refreshes, ") + std::to_string(share_percent) +
+         "% of the time refreshing";
 }

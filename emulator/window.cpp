@@ -445,10 +445,9 @@ void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& wi
   const bool counted = options.refresh.mode != RefreshMode::kInstant;
   const std::string title = options.title.empty() ? app.title : options.title;
   if (counted || accent != PanelAccent::kNone) {
-    playback = std::make_unique<RefreshPlayback>(app.width, app.height, options.tick_ms,
-                                                 options.refresh,
-                                                 shown_palette(options.colors, accent),
-                                                 frame.frame());
+    playback =
+        std::make_unique<RefreshPlayback>(app.width, app.height, options.tick_ms, options.refresh,
+                                          shown_palette(options.colors, accent), frame.frame());
   }
   // Until the first tick the window shows the panel as it starts: clear,
   // or as the program's own buffer holds it.
