@@ -14,7 +14,7 @@
 # panel_add_bitmap of cmake/OneBitPanelTools.cmake, firmware/). An
 # installation cross-built for a core imports the same list from a host
 # installation (cmake/OneBitPanelConfig.cmake.in).
-set(PANEL_HOST_TOOLS font_pack pbm_pack font_import image_pack)
+set(PANEL_HOST_TOOLS font_pack pbm_pack font_import text_font_import image_pack)
 
 # Makes `target` wait for the host tools when a cross build makes them
 # itself: rules that run a tool then find it built.

@@ -36,9 +36,18 @@ function(panel_install_export_set set_name)
   endif()
 endfunction()
 
+# The ready-made bitmap fonts join the renderer where the build made them;
+# their headers are generated, so they are installed from the build folder.
+set(panel_renderer_targets panel_renderer panel_fonts)
+if(TARGET panel_text_fonts)
+  list(APPEND panel_renderer_targets panel_text_fonts)
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/text_fonts/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/text_fonts
+          FILES_MATCHING PATTERN "*.h")
+endif()
 panel_install_export_set(""
-  TARGETS panel_renderer panel_fonts
-  HEADERS renderer/low_level_render.h renderer/partial_refresh.h fonts/font_data.h fonts/builtin_fonts.h)
+  TARGETS ${panel_renderer_targets}
+  HEADERS renderer/low_level_render.h renderer/bitmap_font.h renderer/partial_refresh.h
+          fonts/font_data.h fonts/builtin_fonts.h)
 # The list of the built-in fonts, which the build generates from fonts/.
 install(FILES ${PANEL_FONT_LIST_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fonts)
 
@@ -49,7 +58,7 @@ install(FILES ${PANEL_FONT_LIST_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/
 if(NOT CMAKE_CROSSCOMPILING)
   # font_import and image_pack for people converting by hand; image_pack only
   # where stb was found.
-  set(panel_host_tools font_pack font_import)
+  set(panel_host_tools font_pack font_import text_font_import)
   if(TARGET image_pack)
     list(APPEND panel_host_tools image_pack)
   endif()

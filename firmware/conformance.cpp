@@ -14,6 +14,10 @@
 #include "board/board.h"
 #include "fonts/builtin_fonts.h"
 #include "renderer/low_level_render.h"
+#if PANEL_FIRMWARE_TEXT_FONTS
+#include "dejavu_sans_24_runs.h"
+#include "text_fonts/dejavu_sans_16.h"
+#endif
 
 namespace {
 
@@ -311,6 +315,52 @@ void draw_without_a_font(LowLevelRenderer& r, Random& rnd, int w, int h) {
   r.set_pixel(x, y, true);
 }
 
+#if PANEL_FIRMWARE_TEXT_FONTS
+// Text at any size: UTF-8 made of ASCII, two- and three-byte code points and
+// stray bytes (so ill-formed sequences and code points the font lacks come
+// up), drawn, drawn opaque, or laid out in a box.
+void draw_utf8_text(LowLevelRenderer& r, Random& rnd, int w, int h, const BitmapFont& font) {
+  char text[40];
+  int length = 0;
+  const int pieces = rnd.in(0, 12);
+  for (int i = 0; i < pieces && length < 36; ++i) {
+    const int kind = rnd.in(0, 5);
+    if (kind <= 2) {
+      text[length++] = static_cast<char>(rnd.in(32, 126));
+    } else if (kind == 3) {
+      const int c = rnd.in(0xA0, 0xFF);
+      text[length++] = static_cast<char>(0xC0 | (c >> 6));
+      text[length++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (kind == 4) {
+      text[length++] = '\xE2';  // U+20AC, the euro sign, or cut short
+      text[length++] = '\x82';
+      if (rnd.coin()) text[length++] = '\xAC';
+    } else {
+      text[length++] = static_cast<char>(rnd.next() & 0xFFu);
+    }
+  }
+  text[length] = '\0';
+  const std::size_t n = static_cast<std::size_t>(length);
+  const int x = rnd.in(-30, w);
+  const int y = rnd.in(-10, h + 20);
+  const int bw = rnd.in(-4, w);
+  const int bh = rnd.in(-4, h);
+  const int kind = rnd.in(0, 3);
+  const int align = rnd.in(0, 2);
+  const bool color = rnd.coin();
+  r.set_text_color(color);
+  if (kind == 0) r.draw_text(x, y, text, n, font);
+  if (kind == 1) r.draw_text_opaque(x, y, text, n, font);
+  if (kind >= 2) {
+    TextBoxStyle style;
+    style.align = static_cast<TextAlign>(align);
+    style.ellipsis = kind == 2;
+    style.opaque = color;
+    r.draw_text_box(x, y, bw, bh, text, n, font, style);
+  }
+}
+#endif
+
 using Calls = void (*)(LowLevelRenderer& r, Random& rnd, int w, int h);
 
 struct ShapeGroup {
@@ -337,7 +387,8 @@ const ShapeGroup kShapeGroups[] = {
 }  // namespace
 
 // One line per group: every shape, then text in each built-in font in the
-// order of their table, then text without a font.
+// order of their table, then text without a font, then text at any size
+// where the build has its fonts.
 int main() {
   for (const ShapeGroup& group : kShapeGroups) {
     Group(group.name, group.seed).run(group.calls, group.draw);
@@ -351,6 +402,18 @@ int main() {
         });
   }
   Group("no_font", 0x3000).run(20, draw_without_a_font);
+#if PANEL_FIRMWARE_TEXT_FONTS
+  // An imported font stored plain, and one stored as runs.
+  const BitmapFont* const text_fonts[] = {&dejavu_sans_16, &dejavu_sans_24_runs};
+  const char* const text_font_names[] = {"dejavu_sans_16", "dejavu_sans_24_runs"};
+  for (int i = 0; i < 2; ++i) {
+    const BitmapFont& font = *text_fonts[i];
+    Group(text_font_names[i], 0x4000u + static_cast<std::uint32_t>(i), "text at any size ")
+        .run(60, [&font](LowLevelRenderer& r, Random& rnd, int w, int h) {
+          draw_utf8_text(r, rnd, w, h, font);
+        });
+  }
+#endif
   board_write("done\n");
   return 0;
 }

@@ -40,6 +40,8 @@ elif [ "$1" = --build ]; then
     mkdir -p "$2/fuzz"
     cp "$STUB_BIN/fuzzer" "$2/fuzz/renderer_fuzzer"
     cp "$STUB_BIN/fuzzer" "$2/fuzz/bdf_fuzzer"
+    cp "$STUB_BIN/fuzzer" "$2/fuzz/text_fuzzer"
+    cp "$STUB_BIN/fuzzer" "$2/fuzz/utf8_fuzzer"
   fi
 fi
 STUB

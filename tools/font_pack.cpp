@@ -13,6 +13,11 @@
 //       The list of the built-in fonts, in the order given: OUTPUT.h defines
 //       PANEL_BUILTIN_FONTS(FONT) as FONT(name, width) for each, the name and
 //       width read from its file, which is held to the built-in rules.
+//   font_pack [--name NAME] [--compress] INPUT.tfont OUTPUT.cpp OUTPUT.h
+//       A bitmap font of any size, told by its first line "bitmap_font NAME"
+//       (tools/README.md, tools/text_font.h): OUTPUT.cpp defines the
+//       BitmapFont NAME, OUTPUT.h declares it; --compress stores glyphs as
+//       runs where that is smaller. Prints the bytes it wrote.
 //
 // Refuses, with "file:line: reason" and exit status 1, anything that is not
 // exactly such a font: a cell of the wrong width, a stray character, a glyph
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "tools/output_files.h"
+#include "tools/text_font.h"
 
 namespace {
 
@@ -442,6 +448,8 @@ int main(int argc, char** argv) {
   if (args.size() >= 3 && args[0] == "--list") {
     return write_font_list(args[1], {args.begin() + 2, args.end()}) ? 0 : 1;
   }
+  // Bitmap fonts of any size have text art of their own (tools/text_font.h).
+  if (text_font_pack_wanted(args)) return text_font_pack_main(args);
   std::string wanted_name;
   if (args.size() >= 2 && args[0] == "--name") {
     wanted_name = args[1];
@@ -457,6 +465,7 @@ int main(int argc, char** argv) {
   }
   std::cerr << "usage: font_pack [--name NAME] INPUT.font OUTPUT.cpp OUTPUT.h\n"
                "       font_pack INPUT.font OUTPUT.cpp   (the built-in fonts)\n"
-               "       font_pack --list OUTPUT.h INPUT.font...   (their list)\n";
+               "       font_pack --list OUTPUT.h INPUT.font...   (their list)\n"
+               "       font_pack [--name NAME] [--compress] INPUT.tfont OUTPUT.cpp OUTPUT.h\n";
   return 2;
 }
