@@ -123,6 +123,9 @@ class RefreshModel {
  private:
   void draw_frame(ShownImage& out, const unsigned char* plane, const unsigned char* accent) const;
   void take_partial(const unsigned char* plane, const unsigned char* accent, PanelRect window);
+  // A picture for the next stage of `last`, starting at `start_ms`; its
+  // cells are left as they were.
+  ShownImage& add_stage(int start_ms, PanelRect outline);
 
   int width;
   int height;
@@ -133,6 +136,7 @@ class RefreshModel {
   std::vector<unsigned char> no_accent;
   ShownImage image;
   Refresh last;
+  std::vector<ShownImage> spare;  // pictures of earlier stages, for their storage
   int ticks = 0;
   int refreshes = 0;
   long long busy = 0;
