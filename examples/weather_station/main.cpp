@@ -2,8 +2,8 @@
 //
 //   weather_station --scale 2                   a window; type "unit F"
 //   weather_station --frames 12 --out frames/   no display needed
-//   weather_station --accent red --refresh partial   a three-colour panel
-//                                                    refreshed in parts
+//   weather_station --accent red --refresh partial
+//                     black, white and red, refreshed in parts as e-paper is
 #include <emulator/window.h>
 
 #include <cstdio>
