@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "emulator/line_editor.h"
+
 char command_buffer[256];
 int command_buffer_index;
 
@@ -25,6 +27,7 @@ termios editing_settings;
 bool input_ended = false;
 
 std::function<void(const std::string&)> command_listener;
+std::function<void(char)> key_listener;
 
 // The signals that end a program, and the faults. For each, the action it
 // had before we installed ours, put back when ours has run.
@@ -195,7 +198,11 @@ void poll_terminal() {
   unsigned char byte = 0;
   const ssize_t got = read(STDIN_FILENO, &byte, 1);
   if (got == 1) {
-    handle_command_char(static_cast<char>(byte));
+    if (key_listener) {
+      key_listener(static_cast<char>(byte));
+    } else {
+      handle_command_char(static_cast<char>(byte));
+    }
   } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
     input_ended = true;
   }
@@ -205,27 +212,15 @@ void set_command_listener(std::function<void(const std::string& line)> listener)
   command_listener = std::move(listener);
 }
 
+void set_key_listener(std::function<void(char byte)> listener) {
+  key_listener = std::move(listener);
+}
+
 void handle_command_char(char c) {
-  // As a signed byte, so that 128 to 255 fall outside 32 to 126 whatever
-  // the signedness of char.
-  const signed char code = static_cast<signed char>(c);
-  if (code == 10 || code == 13) {
-    std::printf("Command entered: %s\n", command_buffer);
-    // Each line leaves at once, also when the output goes to a pipe or file.
-    std::fflush(stdout);
-    if (command_listener) command_listener(std::string(command_buffer, command_buffer_index));
-    command_buffer_index = 0;
-    command_buffer[0] = 0;
-  } else if (code == 8 || code == 127) {
-    if (command_buffer_index > 0) {
-      --command_buffer_index;
-      command_buffer[command_buffer_index] = 0;
-    }
-  } else if (code >= 32 && code <= 126) {
-    if (command_buffer_index < 255) {
-      command_buffer[command_buffer_index] = code;
-      ++command_buffer_index;
-      command_buffer[command_buffer_index] = 0;
-    }
-  }
+  if (!edit_command_line(c)) return;
+  std::printf("Command entered: %s\n", command_buffer);
+  // Each line leaves at once, also when the output goes to a pipe or file.
+  std::fflush(stdout);
+  if (command_listener) command_listener(std::string(command_buffer, command_buffer_index));
+  clear_command_line();
 }

@@ -48,6 +48,11 @@ void handle_command_char(char c);
 // line is emptied; an empty function (the default) calls nothing.
 void set_command_listener(std::function<void(const std::string& line)> listener);
 
+// Called with each byte poll_terminal reads, in place of the line editor:
+// the keys go to the listener as they are (a firmware's own command line).
+// An empty function (the default) gives them to handle_command_char.
+void set_key_listener(std::function<void(char byte)> listener);
+
 // Puts back settings returned by configure_terminal, if the terminal is
 // taken, and stops guarding them.
 void restore_terminal(const termios& saved);

@@ -19,6 +19,7 @@
 
 #include "emulator/display.h"
 #include "emulator/headless_frames.h"
+#include "emulator/qemu_firmware.h"
 #include "emulator/refresh_playback.h"
 #include "emulator/rgba.h"
 #include "emulator/terminal.h"
@@ -175,6 +176,20 @@ const ValueOption kValueOptions[] = {
        if (v.empty()) e = "--out needs a folder";
        return !v.empty();
      }},
+    {"--from-qemu",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       o.firmware = v;
+       if (v.empty()) e = "--from-qemu needs a firmware's .elf file";
+       return !v.empty();
+     }},
+    {"--board",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       QemuBoard board;
+       o.board = v;
+       if (parse_qemu_board(v, board)) return true;
+       e = "--board needs microbit or mps2-an386, not \"" + v + "\"";
+       return false;
+     }},
 };
 
 const ValueOption* value_option(const std::string& name) {
@@ -216,6 +231,9 @@ std::string refresh_combination_error(const WindowOptions& o,
   auto was_given = [&given](const char* name) {
     return std::find(given.begin(), given.end(), name) != given.end();
   };
+  if (!o.firmware.empty() && o.accent != PanelAccent::kNone) {
+    return "--accent cannot be given with --from-qemu: a firmware's frames are black and white";
+  }
   const RefreshMode mode = o.refresh.mode;
   if (was_given("--refresh-ms") && mode == RefreshMode::kInstant) {
     return "--refresh-ms needs --refresh full or partial";
@@ -233,6 +251,18 @@ std::string combination_error(const WindowOptions& o, bool have_out) {
   if (o.frames > 0 && !have_out) return "--frames needs --out DIR, the folder to write to";
   if (have_out && o.frames == 0) return "--out needs --frames N, the number of frames";
   if (!o.command.empty() && o.frames == 0) return "--command needs --frames N --out DIR";
+  if (!o.firmware.empty() && o.board.empty()) {
+    return "--from-qemu needs --board microbit or mps2-an386, the board the firmware is built for";
+  }
+  if (!o.board.empty() && o.firmware.empty()) return "--board needs --from-qemu FIRMWARE.elf";
+  // The firmware draws its own frames, inverted or not, and keeps its own
+  // command line.
+  if (!o.firmware.empty() && !o.invert) {
+    return "--no-invert cannot be given with --from-qemu: the firmware inverts its own frames";
+  }
+  if (!o.firmware.empty() && !o.command.empty()) {
+    return "--command cannot be given with --from-qemu: the firmware keeps its own command line";
+  }
   return "";
 }
 
@@ -433,63 +463,145 @@ std::unique_ptr<PanelWindow> make_window(const PanelApp& app, const WindowOption
 }
 
 // The loop: events, the terminal, a tick when one is due, presentation.
+// What the window shows of each tick's frame: the frame as it is, or, for
+// a panel in three colours or refreshed as e-paper does, the pictures of
+// the refresh model at their moments, the title counting the refreshes.
+class FramePresenter {
+ public:
+  FramePresenter(const PanelApp& app, const WindowOptions& options, PanelAccent accent,
+                 const unsigned char* initial, PanelWindow& shown_in)
+      : window(shown_in),
+        counted(options.refresh.mode != RefreshMode::kInstant),
+        title(options.title.empty() ? app.title : options.title) {
+    if (counted || accent != PanelAccent::kNone) {
+      playback =
+          std::make_unique<RefreshPlayback>(app.width, app.height, options.tick_ms, options.refresh,
+                                            shown_palette(options.colors, accent), initial);
+      playback->advance(0);
+      window.show_rgba(playback->rgba());
+    } else {
+      window.show(initial);
+    }
+    if (counted) window.set_title(refresh_title(title, 0, 0));
+  }
+
+  // The frame of the tick that has just come; `accent` may be null.
+  void show(const unsigned char* plane, const unsigned char* accent) {
+    if (!playback) {
+      window.show(plane);
+      return;
+    }
+    playback->show(plane, accent);
+    if (counted) {
+      window.set_title(refresh_title(title, playback->refresh_count(), playback->share_percent()));
+    }
+  }
+
+  // Brings the picture to `ms` after the last tick.
+  void advance(long long ms) {
+    if (playback && playback->advance(ms)) window.show_rgba(playback->rgba());
+  }
+
+  // How long after the last tick the next one is due.
+  int period_ms(int tick_ms) const { return playback ? playback->period_ms() : tick_ms; }
+
+ private:
+  PanelWindow& window;
+  bool counted;
+  std::string title;
+  std::unique_ptr<RefreshPlayback> playback;
+};
+
+// The loop: events, the terminal, a tick when one is due, presentation.
 void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window) {
   set_command_listener(app.on_command);
   const PanelAccent accent = panel_accent(app, options);
   PanelFrame frame(app.width, app.height, app.buffer, panel_draw(app),
                    accent != PanelAccent::kNone);
-  // A panel in three colours, or refreshed as e-paper does, is played
-  // through the refresh model; the plain panel's frames go to the window
-  // as they are.
-  std::unique_ptr<RefreshPlayback> playback;
-  const bool counted = options.refresh.mode != RefreshMode::kInstant;
-  const std::string title = options.title.empty() ? app.title : options.title;
-  if (counted || accent != PanelAccent::kNone) {
-    playback =
-        std::make_unique<RefreshPlayback>(app.width, app.height, options.tick_ms, options.refresh,
-                                          shown_palette(options.colors, accent), frame.frame());
-  }
   // Until the first tick the window shows the panel as it starts: clear,
   // or as the program's own buffer holds it.
-  if (playback) {
-    playback->advance(0);
-    window.show_rgba(playback->rgba());
-  } else {
-    window.show(frame.frame());
-  }
-  if (counted) window.set_title(refresh_title(title, 0, 0));
+  FramePresenter presenter(app, options, accent, frame.frame(), window);
   // Taken only now that the window is open, so that no failure to open it
   // leaves the terminal changed.
   const termios saved_termios = configure_terminal();
   sf::Clock clock;
-  int period = options.tick_ms;
   while (window.is_open()) {
     window.handle_events();
     poll_terminal();
-    if (clock.getElapsedTime().asMilliseconds() >= period) {
+    // A refresh longer than the tick holds the next tick back, as firmware
+    // waits for a busy panel.
+    if (clock.getElapsedTime().asMilliseconds() >= presenter.period_ms(options.tick_ms)) {
       // Restarted at once: the next tick is due a period from now, and a
       // late tick is not made up.
       clock.restart();
       frame.tick(options.invert, command_buffer);
-      if (playback) {
-        playback->show(frame.frame(), frame.accent());
-        period = playback->period_ms();
-        if (counted) {
-          window.set_title(
-              refresh_title(title, playback->refresh_count(), playback->share_percent()));
-        }
-      } else {
-        window.show(frame.frame());
-      }
+      presenter.show(frame.frame(), frame.accent());
     }
-    if (playback && playback->advance(clock.getElapsedTime().asMilliseconds())) {
-      window.show_rgba(playback->rgba());
-    }
+    presenter.advance(clock.getElapsedTime().asMilliseconds());
     window.present();
   }
   // The terminal comes back before the window and its resources go.
   restore_terminal(saved_termios);
   set_command_listener(nullptr);
+}
+
+// What a window program runs a firmware with: its frames at the panel's
+// size, its output on standard output.
+QemuFirmwareOptions firmware_options(const PanelApp& app, const WindowOptions& options,
+                                     bool every_frame) {
+  QemuFirmwareOptions run;
+  run.elf = options.firmware;
+  parse_qemu_board(options.board, run.board);
+  run.width = app.width;
+  run.height = app.height;
+  run.every_frame = every_frame;
+  return run;
+}
+
+// The loop with a firmware drawing: events, the terminal's keys to the
+// firmware, at each tick the newest frame it sent, presentation. A bad
+// frame or a failed firmware ends it with one line and status 1; a
+// firmware that ends well leaves its last frame shown, says so, and the
+// window open.
+int run_firmware_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window,
+                      QemuFirmware& firmware, const std::string& name) {
+  std::vector<unsigned char> own(
+      app.buffer == nullptr ? static_cast<size_t>(frame_payload_bytes(app.width, app.height)) : 0);
+  unsigned char* const bits = app.buffer != nullptr ? app.buffer : own.data();
+  std::vector<unsigned char> frame;
+  // A firmware's frames have no accent plane.
+  FramePresenter presenter(app, options, PanelAccent::kNone, bits, window);
+  set_key_listener([&firmware](char byte) { firmware.send_keys(std::string(1, byte)); });
+  const termios saved_termios = configure_terminal();
+  sf::Clock clock;
+  int status = 0;
+  bool over = false;
+  while (window.is_open()) {
+    window.handle_events();
+    poll_terminal();
+    const bool ended = !over && firmware.ended();
+    if (ended || clock.getElapsedTime().asMilliseconds() >= presenter.period_ms(options.tick_ms)) {
+      if (!ended) clock.restart();
+      if (firmware.take_latest_frame(frame)) {
+        std::memcpy(bits, frame.data(), frame.size());
+        presenter.show(bits, nullptr);
+      }
+    }
+    presenter.advance(clock.getElapsedTime().asMilliseconds());
+    if (ended) {
+      over = true;
+      std::cerr << name << ": " << firmware.message() << "\n";
+      if (firmware.failed()) {
+        status = 1;
+        break;
+      }
+    }
+    window.present();
+  }
+  restore_terminal(saved_termios);
+  set_key_listener(nullptr);
+  firmware.stop();
+  return status;
 }
 
 int open_window(const PanelApp& app, const WindowOptions& options, const std::string& name,
@@ -500,8 +612,19 @@ int open_window(const PanelApp& app, const WindowOptions& options, const std::st
               << " is not one a window can show\n";
     return 2;
   }
+  // Started before the window opens, so that a firmware that cannot run
+  // is one line with no window shown; ended with the program either way.
+  QemuFirmware firmware;
+  if (!options.firmware.empty()) {
+    std::string error;
+    if (!firmware.start(firmware_options(app, options, false), error)) {
+      std::cerr << name << ": " << error << "\n";
+      return 1;
+    }
+  }
   const std::unique_ptr<PanelWindow> window = make_window(app, options, name, mention_frames);
   if (!window) return 1;
+  if (!options.firmware.empty()) return run_firmware_loop(app, options, *window, firmware, name);
   run_loop(app, options, *window);
   return 0;
 }
@@ -526,6 +649,49 @@ bool check_out_dir(const std::string& dir, std::string& error) {
   return true;
 }
 
+// What a headless run has written, the refresh's log and its totals.
+bool finish_frames(HeadlessFrames& files, const std::string& name) {
+  std::string error;
+  if (!files.finish(error)) {
+    std::cerr << name << ": " << error << "\n";
+    return false;
+  }
+  const std::string summary = files.summary();
+  if (!summary.empty()) std::cout << name << ": " << summary << "\n";
+  return true;
+}
+
+// The firmware's first N frames, each written as it comes.
+int write_firmware_frames(const PanelApp& app, const WindowOptions& options,
+                          const std::string& name) {
+  QemuFirmware firmware;
+  std::string error;
+  if (!firmware.start(firmware_options(app, options, true), error)) {
+    std::cerr << name << ": " << error << "\n";
+    return 1;
+  }
+  std::vector<unsigned char> frame;
+  // The panel starts clear, as the firmware's board does.
+  const std::vector<unsigned char> clear(
+      static_cast<size_t>((static_cast<long>(app.width) * app.height + 7) / 8), 0);
+  HeadlessFrames files(app.width, app.height, options, PanelAccent::kNone, clear.data());
+  for (int n = 1; n <= options.frames; ++n) {
+    if (!firmware.next_frame(frame)) {
+      std::cerr << name << ": " << firmware.message()
+                << (firmware.failed()
+                        ? ""
+                        : ", fewer than the " + std::to_string(options.frames) + " asked for")
+                << "\n";
+      return 1;
+    }
+    if (!files.write(n, frame.data(), nullptr, error)) {
+      std::cerr << name << ": " << error << "\n";
+      return 1;
+    }
+  }
+  return finish_frames(files, name) ? 0 : 1;
+}
+
 int write_frames(const PanelApp& app, const WindowOptions& options, const std::string& name) {
   if (!panel_size_ok(app)) {
     std::cerr << name << ": the panel size " << app.width << " x " << app.height
@@ -537,6 +703,7 @@ int write_frames(const PanelApp& app, const WindowOptions& options, const std::s
     std::cerr << name << ": " << error << "\n";
     return 1;
   }
+  if (!options.firmware.empty()) return write_firmware_frames(app, options, name);
   set_command_listener(nullptr);
   // As if typed without Enter: the line editor keeps what it would keep.
   for (char c : options.command) handle_command_char(c);
@@ -551,13 +718,7 @@ int write_frames(const PanelApp& app, const WindowOptions& options, const std::s
       return 1;
     }
   }
-  if (!files.finish(error)) {
-    std::cerr << name << ": " << error << "\n";
-    return 1;
-  }
-  const std::string summary = files.summary();
-  if (!summary.empty()) std::cout << name << ": " << summary << "\n";
-  return 0;
+  return finish_frames(files, name) ? 0 : 1;
 }
 
 }  // namespace
@@ -663,6 +824,12 @@ std::string window_usage(const std::string& program) {
          "                     full or partial also frame-0001-shown.png, the panel\n"
          "                     as it looks (ghosts grey), and refresh-log.csv\n"
          "  --command TEXT     with --frames: the command line the frames show as typed\n"
+         "  --from-qemu FIRMWARE.elf --board BOARD\n"
+         "                     the firmware draws: qemu runs it on the emulated board,\n"
+         "                     microbit (Cortex-M0+) or mps2-an386 (Cortex-M4F); the\n"
+         "                     window shows its frames, this terminal's keys go to its\n"
+         "                     UART, and what it prints is printed; with --frames, its\n"
+         "                     first N frames are written\n"
          "  --help             this text\n";
 }
 

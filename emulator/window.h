@@ -79,6 +79,10 @@ struct WindowOptions {
   // at once as the window always has.
   RefreshOptions refresh;
   PanelAccent accent = PanelAccent::kNone;  // kNone: the program's own
+  // Not empty: the frames come from this firmware ELF, run on qemu's
+  // emulated `board` ("microbit" or "mps2-an386"), instead of the drawing.
+  std::string firmware;
+  std::string board;
 };
 
 // Draws one frame onto the cleared frame buffer. `tick` counts from 1;
@@ -146,6 +150,13 @@ std::string window_usage(const std::string& program);
 // --help prints the usage and returns 0; a bad option prints one line and
 // a hint to standard error and returns 2, as does --accent for a program
 // that draws no accent plane; a missing or unwritable DIR one line and 1.
+// With --from-qemu FIRMWARE.elf --board BOARD the firmware draws instead:
+// qemu runs it on the emulated board, the window shows the newest frame it
+// has sent at each tick, the terminal's keys go to the board's UART as
+// they are typed (Enter as carriage return), and what the firmware prints
+// is printed; headless, its first N frames are written as they come. A
+// firmware that cannot be run, a bad frame, or a firmware that ends before
+// its N frames is one line and status 1; qemu never outlives the program.
 // Both run_panel and run_window first open /dev/null on any of standard
 // input, output and error that is closed, so that no connection or file
 // the program opens later takes their place.

@@ -82,15 +82,17 @@ std::string find_on_path(const std::string& name) {
   throw std::runtime_error("EMULATOR_WRAPPER names " + name + ", which is not on PATH");
 }
 
-// The words of the wrapper, its program found on PATH, then the emulator.
-std::vector<std::string> emulator_command() {
+// The words of the wrapper, its program found on PATH, then the emulator
+// (or the program `start` names) and its arguments.
+std::vector<std::string> emulator_command(const EmulatorStart& start) {
   std::vector<std::string> words;
   std::istringstream split(emulator_wrapper());
   for (std::string word; split >> word;) words.push_back(word);
   if (!words.empty() && words[0].find('/') == std::string::npos) {
     words[0] = find_on_path(words[0]);
   }
-  words.push_back(EMULATOR_PATH);
+  words.push_back(start.program.empty() ? EMULATOR_PATH : start.program);
+  words.insert(words.end(), start.arguments.begin(), start.arguments.end());
   return words;
 }
 
@@ -675,7 +677,7 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& x_server, const ScratchDir& s
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> command = emulator_command();
+  std::vector<std::string> command = emulator_command(start);
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -167,6 +167,10 @@ struct EmulatorStart {
   bool background = false;
   // Started with SIGHUP ignored, as `nohup emulator` starts it.
   bool hangup_ignored = false;
+  // Another window program of the same panel and title to run, and its
+  // arguments; empty: the emulator.
+  std::string program = {};
+  std::vector<std::string> arguments = {};
 };
 
 // The emulator, started from a session of its own on a fresh

@@ -15,6 +15,7 @@
 #include "emulator/window.h"
 #include "testing/panel_testing.h"
 #include "tests/emulator_expected_frames.h"
+#include "tests/firmware_stand_in.h"
 #include "tests/run_program.h"
 #include "tests/scene_as_shown.h"
 #include "tests/window_scene.h"
@@ -82,6 +83,11 @@ TEST(WindowOptions, EveryOptionInBothSpellings) {
   EXPECT_EQ(p.options.out_dir, "/tmp");
   EXPECT_EQ(parse({"--colors", "paper"}).options.colors, PanelColors::kPaper);
   EXPECT_EQ(parse({"--scale", "8"}).options.scale, 8);
+  const ParsedOptions firmware =
+      parse({"--from-qemu=fw one.elf", "--board", "mps2-an386", "--frames", "2", "--out", "/tmp"});
+  ASSERT_EQ(firmware.outcome, ParsedOptions::Outcome::kRun) << firmware.error;
+  EXPECT_EQ(firmware.options.firmware, "fw one.elf");
+  EXPECT_EQ(firmware.options.board, "mps2-an386");
   EXPECT_EQ(parse({"--help"}).outcome, ParsedOptions::Outcome::kHelp);
   EXPECT_EQ(parse({"--scale", "2", "-h"}).outcome, ParsedOptions::Outcome::kHelp);
 }
@@ -169,6 +175,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "--show-windows takes no value"},
         BadOptions{
             "AccentBlue", {"--accent", "blue"}, "--accent needs red or yellow, not \"blue\""},
+        BadOptions{"FirmwareWithoutBoard",
+                   {"--from-qemu", "fw.elf"},
+                   "--from-qemu needs --board microbit or mps2-an386, the board the firmware is "
+                   "built for"},
+        BadOptions{"BoardWithoutFirmware",
+                   {"--board", "microbit"},
+                   "--board needs --from-qemu FIRMWARE.elf"},
+        BadOptions{"UnknownBoard",
+                   {"--from-qemu", "fw.elf", "--board", "MICROBIT"},
+                   "--board needs microbit or mps2-an386, not \"MICROBIT\""},
+        BadOptions{"EmptyFirmware",
+                   {"--from-qemu=", "--board", "microbit"},
+                   "--from-qemu needs a firmware's .elf file"},
+        BadOptions{"FirmwareAndNoInvert",
+                   {"--from-qemu", "fw.elf", "--board", "microbit", "--no-invert"},
+                   "--no-invert cannot be given with --from-qemu: the firmware inverts its own "
+                   "frames"},
+        BadOptions{"FirmwareAndCommand",
+                   {"--from-qemu", "fw.elf", "--board", "mps2-an386", "--frames", "1", "--out",
+                    "/tmp", "--command", "x"},
+                   "--command cannot be given with --from-qemu: the firmware keeps its own "
+                   "command line"},
         BadOptions{"Unknown", {"--zoom", "2"}, "unknown option \"--zoom\""},
         BadOptions{"Positional", {"extra"}, "unknown option \"extra\""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -337,6 +365,99 @@ TEST(WindowProgram, BadOptionsExitTwoWithAHintAndHelpExitsZero) {
   EXPECT_NE(help.out.find("--frames N --out DIR"), std::string::npos);
   EXPECT_EQ(help.err, "");
 }
+
+// A firmware that cannot run is one line and status 1, in the window's
+// mode before any window (no display is given) and headless alike.
+TEST_F(Headless, AFirmwareThatCannotRunIsOneLine) {
+  const std::string firmware = (dir / "firmware.elf").string();
+  std::ofstream(firmware) << "not a firmware";
+  for (const bool headless : {false, true}) {
+    std::vector<std::string> args = {"--from-qemu", firmware, "--board", "microbit"};
+    if (headless) args.insert(args.end(), {"--frames", "2", "--out", out()});
+    const ProgramRun run = run_program(DEMO_FRAMES_PATH, args, {"DISPLAY"});
+    EXPECT_TRUE(run.exited_with(1)) << run.err;
+    EXPECT_EQ(run.err,
+              "demo_frames: " + firmware + " is not an ELF file; give the firmware's .elf\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_TRUE(fs::is_empty(out()));
+  std::ofstream(firmware, std::ios::binary) << checked_elf();
+  const ProgramRun run =
+      run_program(DEMO_FRAMES_PATH, {"--from-qemu", firmware, "--board", "microbit"},
+                  {"DISPLAY", "PATH=/nonexistent"});
+  EXPECT_TRUE(run.exited_with(1)) << run.err;
+  EXPECT_EQ(run.err,
+            "demo_frames: qemu-system-arm was not found: install Debian's qemu-system-arm, or put "
+            "it on PATH\n");
+}
+
+// Headless runs with a stand-in for qemu on PATH that acts as a firmware
+// would: it finds its frame channel on its semihosting command line, sends
+// `frames` (shell printf text), prints "hello", then does `then`.
+struct StandInCase {
+  const char* name;
+  std::string frames;
+  std::string then;
+  int written;        // the frames written before the end
+  std::string error;  // after "demo_frames: "; "@" is the firmware's path
+  // Whether it ends by itself, so that all it printed must have been read.
+  bool ends_itself = false;
+};
+
+class FirmwareStandIn : public ::testing::TestWithParam<StandInCase> {};
+
+TEST_P(FirmwareStandIn, EndsWithOneLineAndTheFramesBefore) {
+  const StandInCase& c = GetParam();
+  const fs::path dir =
+      fs::path(testing::TempDir()) / ("window_options_test.stand_in." + std::string(c.name));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "frames");
+  fs::create_directories(dir / "bin");
+  const std::string firmware = (dir / "firmware.elf").string();
+  std::ofstream(firmware, std::ios::binary) << checked_elf();
+  const std::string path =
+      write_stand_in((dir / "bin").string(), c.frames + "echo hello\n" + c.then);
+  const ProgramRun run = run_program(DEMO_FRAMES_PATH,
+                                     {"--from-qemu", firmware, "--board", "microbit", "--frames",
+                                      "3", "--out", (dir / "frames").string()},
+                                     {"DISPLAY", "PATH=" + path});
+  std::string expected = c.error;
+  if (!expected.empty()) expected.replace(expected.find('@'), 1, firmware);
+  EXPECT_TRUE(run.exited_with(expected.empty() ? 0 : 1)) << run.err;
+  EXPECT_EQ(run.err, expected.empty() ? "" : "demo_frames: " + expected + "\n");
+  if (c.ends_itself) {
+    EXPECT_EQ(run.out, "hello\n") << "what the firmware prints is printed";
+  }
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(fs::exists(dir / "frames" / ("frame-000" + std::to_string(n) + ".pbm")),
+              n <= c.written)
+        << "frame " << n;
+  }
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headless, FirmwareStandIn,
+    ::testing::Values(
+        StandInCase{"ThreeGoodFrames",
+                    stand_in_frame(1, "377") + stand_in_frame(2, "0") + stand_in_frame(3, "377"),
+                    "exec sleep 60", 3, ""},
+        StandInCase{"EndsAfterOne", stand_in_frame(1, "377"), "exit 0", 1,
+                    "@ ended after 1 frame, fewer than the 3 asked for", true},
+        StandInCase{"FailsAfterOne", stand_in_frame(1, "377"), "exit 1", 1,
+                    "@ ended with status 1 after 1 frame", true},
+        StandInCase{"LosesAFrame", stand_in_frame(1, "377") + stand_in_frame(3, "377"),
+                    "exec sleep 60", 1,
+                    "bad frame from @: frame 2 has the sequence number 3, not 2: frames were "
+                    "lost or came out of order"},
+        StandInCase{"SendsAnotherSize", stand_in_frame(1, "377", 296), "exec sleep 60", 0,
+                    "bad frame from @: frame 1 is 296 x 300 pixels, but the panel is 400 x 300"},
+        StandInCase{"StopsInsideAFrame",
+                    stand_in_frame(1, "377") + "printf 'PNLF' >> \"$channel\"\n", "exit 0", 1,
+                    "bad frame from @: the frame channel ended inside frame 2 (4 of 15012 "
+                    "bytes)",
+                    true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The emulator takes no arguments; its scene with options is demo_frames.
 class EmulatorArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -525,6 +646,45 @@ TEST_F(Headless, FullRefreshOfTheDemoLogsOnlyTheTicksThatShowSomethingNew) {
     EXPECT_EQ(png_colours(base + "-shown.png", 400, 300), png_colours(base + ".png", 400, 300))
         << tick;
   }
+}
+
+// A firmware's frames, from a stand-in for qemu, refreshed as e-paper
+// does: black, white, then black again.
+TEST_F(Headless, AFirmwaresFramesArePlayedThroughTheRefreshToo) {
+  const std::string firmware = (dir / "firmware.elf").string();
+  std::ofstream(firmware, std::ios::binary) << checked_elf();
+  const std::string path =
+      write_stand_in(dir.string(), stand_in_frame(1, "000") + stand_in_frame(2, "377") +
+                                       stand_in_frame(3, "000") + "exec sleep 60");
+  const ProgramRun run = run_program(DEMO_FRAMES_PATH,
+                                     {"--from-qemu", firmware, "--board", "microbit", "--frames",
+                                      "3", "--out", out(), "--refresh", "partial"},
+                                     {"DISPLAY", "PATH=" + path});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  // The clear first frame shows nothing new; the white one is the first
+  // refresh, a full one; the black one a partial refresh of the whole
+  // panel: 2.3 s of 3.5 s.
+  EXPECT_EQ(run.out,
+            "demo_frames: 2 refreshes (1 full, 1 partial) over 3.5 s, 66% of the time "
+            "refreshing\n");
+  std::ifstream log(out() + "/refresh-log.csv");
+  std::stringstream rows;
+  rows << log.rdbuf();
+  EXPECT_EQ(rows.str(),
+            "tick,kind,x,y,w,h,ms\n"
+            "1,none,0,0,0,0,0\n"
+            "2,full,0,0,400,300,2000\n"
+            "3,partial,0,0,400,300,300\n");
+  // Every pixel black, with a ghost of one eighth of its white.
+  EXPECT_EQ(png_colours(out() + "/frame-0003-shown.png", 400, 300),
+            std::vector<Rgb>(400 * 300, 0x202020));
+  const ProgramRun accent = run_program(
+      DEMO_FRAMES_PATH, {"--from-qemu", firmware, "--board", "microbit", "--accent", "red"},
+      {"DISPLAY", "PATH=" + path});
+  EXPECT_TRUE(accent.exited_with(2)) << accent.err;
+  EXPECT_EQ(accent.err.substr(0, accent.err.find('\n')),
+            "demo_frames: --accent cannot be given with --from-qemu: a firmware's frames are black "
+            "and white");
 }
 
 TEST(WindowProgram, AnAccentForAProgramThatDrawsNoneIsRefused) {
