@@ -462,7 +462,6 @@ std::unique_ptr<PanelWindow> make_window(const PanelApp& app, const WindowOption
   return window;
 }
 
-// The loop: events, the terminal, a tick when one is due, presentation.
 // What the window shows of each tick's frame: the frame as it is, or, for
 // a panel in three colours or refreshed as e-paper does, the pictures of
 // the refresh model at their moments, the title counting the refreshes.
