@@ -99,7 +99,8 @@ install(FILES ${PROJECT_BINARY_DIR}/OneBitPanelConfig.cmake
 # its own export set; the frame files both use come in a set of their own
 # that either component file loads.
 if(TARGET panel_frame_files)
-  panel_install_export_set(FrameFiles TARGETS panel_frame_files HEADERS testing/frame_files.h)
+  panel_install_export_set(FrameFiles TARGETS panel_frame_files panel_whole_files panel_netpbm
+    HEADERS frame_files/frame_files.h frame_files/whole_files.h frame_files/decoded_picture.h)
 endif()
 if(TARGET panel_window)
   panel_install_export_set(Window COMPONENT window

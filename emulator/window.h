@@ -40,8 +40,8 @@
 #include <string>
 
 #include "emulator/refresh_model.h"
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
-#include "testing/frame_files.h"
 
 // The colours the window shows for a set (1) and a clear (0) pixel. The
 // bits themselves never change.

@@ -165,6 +165,74 @@ testing::AssertionResult update_golden(Planes planes, int width, int height,
   return testing::AssertionSuccess() << "wrote " << golden_path;
 }
 
+// Where a frame and a golden frame of the same size differ, in either
+// plane.
+struct Difference {
+  long count = 0;
+  int left = 0, top = 0, right = -1, bottom = -1;  // the box of the differing pixels
+  std::string first;                               // the first eight, one per line
+};
+
+Difference difference(Planes actual, Planes expected, int width, int height) {
+  Difference d;
+  d.left = width;
+  d.top = height;
+  std::ostringstream first;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool set = frame_pixel(actual.frame, width, height, x, y);
+      const bool expected_set = frame_pixel(expected.frame, width, height, x, y);
+      const bool ink = plane_pixel(actual.accent, width, height, x, y);
+      const bool expected_ink = plane_pixel(expected.accent, width, height, x, y);
+      if (set == expected_set && ink == expected_ink) continue;
+      if (d.count < 8 && ink != expected_ink) {
+        first << "\n  (" << x << ", " << y << "): " << (ink ? "accent ink" : "no accent ink")
+              << " in the frame, " << (ink ? "none" : "accent ink") << " in the golden file";
+      } else if (d.count < 8) {
+        first << "\n  (" << x << ", " << y << "): " << (set ? "set" : "clear") << " in the frame, "
+              << (set ? "clear" : "set") << " in the golden file";
+      }
+      ++d.count;
+      d.left = std::min(d.left, x);
+      d.right = std::max(d.right, x);
+      d.top = std::min(d.top, y);
+      d.bottom = std::max(d.bottom, y);
+    }
+  }
+  d.first = first.str();
+  return d;
+}
+
+// The pictures of a mismatch, written beside each other as `stem`-*.png.
+class MismatchPictures {
+ public:
+  MismatchPictures(Planes frame, int width, int height, const std::string& golden_path)
+      : frame_(frame), width_(width), height_(height), scale_(view_scale(width, height)) {
+    const std::string dir = panel_test_output_dir();
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    stem_ = dir + "/" + test_label() + "-" + std::filesystem::path(golden_path).stem().string();
+  }
+
+  std::string actual() const {
+    return write_picture(stem_ + "-actual.png", encode_look(frame_, width_, height_, scale_));
+  }
+  std::string expected(Planes golden) const {
+    return write_picture(stem_ + "-expected.png", encode_look(golden, width_, height_, scale_));
+  }
+  std::string diff(Planes golden) const {
+    return write_picture(stem_ + "-diff.png",
+                         encode_difference(frame_, golden, width_, height_, scale_));
+  }
+
+ private:
+  Planes frame_;
+  int width_;
+  int height_;
+  int scale_;
+  std::string stem_;
+};
+
 }  // namespace
 
 bool frame_pixel(const unsigned char* frame, int width, int height, int x, int y) {
@@ -255,25 +323,16 @@ testing::AssertionResult matches_golden(const unsigned char* frame, const unsign
   const Planes actual = {frame, has_ink(accent, width, height) ? accent : nullptr};
   if (updating_goldens()) return update_golden(actual, width, height, golden_path, ext == ".pbm");
 
-  const std::string dir = panel_test_output_dir();
-  std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
-  const std::string stem =
-      dir + "/" + test_label() + "-" + std::filesystem::path(golden_path).stem().string();
-  const int scale = view_scale(width, height);
-  auto save_actual = [&]() {
-    return write_picture(stem + "-actual.png", encode_look(actual, width, height, scale));
-  };
-
-  FrameImage golden;
-  std::string error;
+  const MismatchPictures pictures(actual, width, height, golden_path);
   if (!std::filesystem::exists(golden_path)) {
     return testing::AssertionFailure()
            << "the golden file " << golden_path
            << " does not exist; run the test with PANEL_UPDATE_GOLDEN=1 to write it from this "
               "frame (the frame is in "
-           << save_actual() << ")";
+           << pictures.actual() << ")";
   }
+  FrameImage golden;
+  std::string error;
   if (!read_frame_file(golden_path, golden, error)) {
     return testing::AssertionFailure() << "the golden file cannot be read: " << error;
   }
@@ -281,7 +340,7 @@ testing::AssertionResult matches_golden(const unsigned char* frame, const unsign
     return testing::AssertionFailure()
            << "the frame is " << width << " x " << height << ", the golden file " << golden_path
            << " is " << golden.width << " x " << golden.height << " (the frame is in "
-           << save_actual() << ")";
+           << pictures.actual() << ")";
   }
   // The accent's golden file, read with its dark ink flipped into set bits.
   const std::string accent_path = accent_golden_path(golden_path);
@@ -295,7 +354,7 @@ testing::AssertionResult matches_golden(const unsigned char* frame, const unsign
       return testing::AssertionFailure()
              << "the frame is " << width << " x " << height << ", the accent's golden file "
              << accent_path << " is " << golden_accent.width << " x " << golden_accent.height
-             << " (the frame is in " << save_actual() << ")";
+             << " (the frame is in " << pictures.actual() << ")";
     }
     golden_accent.bits = flipped(golden_accent.bits.data(), width, height);
   }
@@ -303,47 +362,16 @@ testing::AssertionResult matches_golden(const unsigned char* frame, const unsign
                            accent_file && has_ink(golden_accent.bits.data(), width, height)
                                ? golden_accent.bits.data()
                                : nullptr};
-  long count = 0;
-  int left = width;
-  int top = height;
-  int right = -1;
-  int bottom = -1;
-  std::ostringstream first;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool set = frame_pixel(frame, width, height, x, y);
-      const bool ink = plane_pixel(actual.accent, width, height, x, y);
-      const bool expected_ink = plane_pixel(expected.accent, width, height, x, y);
-      const bool plane_differs = set != golden.pixel(x, y);
-      if (!plane_differs && ink == expected_ink) continue;
-      if (count < 8 && ink != expected_ink) {
-        first << "\n  (" << x << ", " << y << "): " << (ink ? "accent ink" : "no accent ink")
-              << " in the frame, " << (ink ? "none" : "accent ink") << " in the golden file";
-      } else if (count < 8) {
-        first << "\n  (" << x << ", " << y << "): " << (set ? "set" : "clear") << " in the frame, "
-              << (set ? "clear" : "set") << " in the golden file";
-      }
-      ++count;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (count == 0) return testing::AssertionSuccess();
-  const std::string expected_png =
-      write_picture(stem + "-expected.png", encode_look(expected, width, height, scale));
-  const std::string actual_png = save_actual();
-  const std::string diff_png =
-      write_picture(stem + "-diff.png", encode_difference(actual, expected, width, height, scale));
+  const Difference d = difference(actual, expected, width, height);
+  if (d.count == 0) return testing::AssertionSuccess();
   const bool three_colours = actual.accent != nullptr || expected.accent != nullptr;
   return testing::AssertionFailure()
-         << count << " of " << static_cast<long>(width) * height
+         << d.count << " of " << static_cast<long>(width) * height
          << " pixels differ from the golden file " << golden_path
-         << (three_colours ? " and " + accent_path : std::string()) << ", within columns " << left
-         << "-" << right << " and rows " << top << "-" << bottom << "; the first:" << first.str()
-         << "\n  expected: " << expected_png << "\n  actual:   " << actual_png
-         << "\n  diff:     " << diff_png
+         << (three_colours ? " and " + accent_path : std::string()) << ", within columns " << d.left
+         << "-" << d.right << " and rows " << d.top << "-" << d.bottom << "; the first:" << d.first
+         << "\n  expected: " << pictures.expected(expected) << "\n  actual:   " << pictures.actual()
+         << "\n  diff:     " << pictures.diff(expected)
          << " (red: set only in the frame, blue: set only in the golden file"
          << (three_colours ? "; magenta: accent ink only in the frame, green: only in the golden "
                              "file"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/frame_files.h"
+#include "frame_files/frame_files.h"
 
 #ifndef PANEL_GOLDEN_DIR
 #error "PANEL_GOLDEN_DIR, the folder of the golden frames, is set by the build"

@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 #include "emulator/frame.h"
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
 #include "tests/emulator_expected_frames.h"
 
@@ -208,55 +209,6 @@ Window find_in_tree(Display* display, Window window, const std::string& title,
   return found;
 }
 
-// PNG pieces: chunk checksums and an uncompressed zlib stream, enough for
-// a picture a person opens to see what went wrong.
-uint32_t crc32_of(const unsigned char* bytes, size_t length, uint32_t crc = 0) {
-  crc = ~crc;
-  for (size_t i = 0; i < length; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void put_u32(std::string& out, uint32_t v) {
-  out += static_cast<char>(v >> 24);
-  out += static_cast<char>(v >> 16);
-  out += static_cast<char>(v >> 8);
-  out += static_cast<char>(v);
-}
-
-void put_chunk(std::string& out, const char* type, const std::string& data) {
-  put_u32(out, static_cast<uint32_t>(data.size()));
-  const std::string typed = std::string(type, 4) + data;
-  out += typed;
-  put_u32(out, crc32_of(reinterpret_cast<const unsigned char*>(typed.data()), typed.size()));
-}
-
-std::string stored_zlib(const std::string& raw) {
-  std::string out = "\x78\x01";
-  size_t at = 0;
-  do {
-    const size_t length = std::min<size_t>(raw.size() - at, 65535);
-    const bool last = at + length == raw.size();
-    out += static_cast<char>(last ? 1 : 0);
-    out += static_cast<char>(length & 0xFF);
-    out += static_cast<char>(length >> 8);
-    out += static_cast<char>(~length & 0xFF);
-    out += static_cast<char>((~length >> 8) & 0xFF);
-    out.append(raw, at, length);
-    at += length;
-  } while (at < raw.size());
-  uint32_t a = 1;
-  uint32_t b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  put_u32(out, (b << 16) | a);
-  return out;
-}
-
 const char* const kLocalFlagNames[] = {"ISIG",   "ICANON", "ECHO",   "ECHOE", "ECHOK",
                                        "ECHONL", "NOFLSH", "TOSTOP", "IEXTEN"};
 const tcflag_t kLocalFlags[] = {ISIG, ICANON, ECHO, ECHOE, ECHOK, ECHONL, NOFLSH, TOSTOP, IEXTEN};
@@ -313,29 +265,15 @@ std::string describe_difference(const PanelPicture& actual, const PanelPicture& 
 }
 
 bool write_png(const PanelPicture& picture, const std::string& path) {
-  std::string out = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  put_u32(header, static_cast<uint32_t>(picture.width));
-  put_u32(header, static_cast<uint32_t>(picture.height));
-  header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit grayscale, no interlace
-  put_chunk(out, "IHDR", header);
-  const int row_bytes = (picture.width + 7) / 8;
-  std::string raw;
-  for (int y = 0; y < picture.height; ++y) {
-    raw += '\0';  // no filter
-    std::string row(row_bytes, '\0');
-    for (int x = 0; x < picture.width; ++x) {
-      if (picture.white[static_cast<size_t>(y) * picture.width + x] != 0) {
-        row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
-      }
-    }
-    raw += row;
+  std::vector<unsigned char> bits((picture.white.size() + 7) / 8, 0);
+  for (size_t i = 0; i < picture.white.size(); ++i) {
+    if (picture.white[i] != 0)
+      bits[i / 8] = static_cast<unsigned char>(bits[i / 8] | (0x80 >> (i % 8)));
   }
-  put_chunk(out, "IDAT", stored_zlib(raw));
-  put_chunk(out, "IEND", "");
-  std::ofstream file(path, std::ios::binary);
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  return static_cast<bool>(file);
+  std::string error;
+  return write_file_whole(
+      path, encode_png(bits.data(), picture.width, picture.height, 1, {255, 255, 255}, {0, 0, 0}),
+      error);
 }
 
 ScratchDir::ScratchDir(const std::string& name) {

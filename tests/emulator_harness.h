@@ -48,7 +48,7 @@ PanelPicture expected_frame(const std::string& command, bool inverted);
 // their bounding box and the first few of them; empty when they are equal.
 std::string describe_difference(const PanelPicture& actual, const PanelPicture& expected);
 
-// Writes the picture as a 1-bit grayscale PNG; false if the file could not
+// Writes the picture as a PNG in white and black; false if the file could not
 // be written.
 bool write_png(const PanelPicture& picture, const std::string& path);
 

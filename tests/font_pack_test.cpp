@@ -111,6 +111,8 @@ struct BrokenArt {
   const char* said;  // part of the message
 };
 
+void PrintTo(const BrokenArt& b, std::ostream* os) { *os << b.name; }
+
 class FontPackRefuses : public FontPack, public ::testing::WithParamInterface<BrokenArt> {};
 
 TEST_P(FontPackRefuses, WithFileLineAndReason) {
@@ -134,8 +136,36 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenArt{"InkInTheSpace", "codes 32-47\n..", "codes 32-47\n#.", "must stay blank"},
         BrokenArt{"GlyphGivenTwice", "codes 48-63", "same 0 as 1\ncodes 48-63", "given twice"},
         BrokenArt{"UnknownLine", "width 2", "width 2\nheight 8", "unknown line 'height'"},
-        BrokenArt{"WidthOutOfRange", "width 2", "width 9", "the width must be 1 to 8"}),
+        BrokenArt{"WidthOutOfRange", "width 2", "width 9", "the width must be 1 to 8"},
+        BrokenArt{"WidthNotAWholeNumber", "width 2", "width 2abc",
+                  "tiny.font:2: expected: width N, a whole number"},
+        BrokenArt{"CodesNotWholeNumbers", "codes 48-63", "codes 48-63zz",
+                  "tiny.font:12: expected: codes FROM-TO, within 32-127"},
+        BrokenArt{"CodesWithoutADash", "codes 48-63", "codes 48",
+                  "tiny.font:12: expected: codes FROM-TO, within 32-127"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// However an editor saved the file: with a byte-order mark, with lines
+// ended by CR LF or by CR alone, the font packs to the same bytes.
+TEST_F(FontPack, TakesAByteOrderMarkAndEveryKindOfLineEnd) {
+  const PackResult plain = pack(complete_font());
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  std::string crlf;
+  std::string cr;
+  for (char c : complete_font()) {
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    cr += c == '\n' ? '\r' : c;
+  }
+  for (const std::string& art : {"\xEF\xBB\xBF" + complete_font(), crlf, cr}) {
+    const PackResult r = pack(art);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output, plain.output);
+  }
+  // Line numbers count CR-only lines too.
+  std::string broken = cr;
+  broken.replace(broken.find("width 2"), 7, "width 9");
+  EXPECT_NE(pack(broken).errors.find("tiny.font:2: the width must be 1 to 8"), std::string::npos);
+}
 
 TEST_F(FontPack, NamesTheGlyphsNeitherDrawnNorCopied) {
   std::string art = complete_font();
@@ -312,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListFault{"BrokenArt", "tiny.font broken.font", "broken.font:13: stray 'x'"},
         ListFault{"PartialFont", "digits.font", "digits.font:3: a built-in font gives every glyph"},
         ListFault{"ListedTwice", "tiny.font tiny.font", "the font 'tiny' is listed twice"},
-        ListFault{"NoSuchFile", "tiny.font gone.font", "gone.font:0: cannot open the file"}),
+        ListFault{"NoSuchFile", "tiny.font gone.font",
+                  "gone.font: cannot be opened (No such file or directory)"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The README's CMake lines are those of the consumer project that the

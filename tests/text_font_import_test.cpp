@@ -226,7 +226,7 @@ TEST_F(TextFontTools, ImporterRefusesBadInputAndWritesNothing) {
       {"'" + path("broken.bdf") + "'" + out, 1, path("broken.bdf") + ":7: "},
       {"'" + path("broken.bdf") + "'" + out + " --size 10", 2, "a BDF font has one size"},
       {std::string("'") + DEJAVU_SANS + "' '" + path("no/such/folder/out.tfont") + "' --size 16", 1,
-       "cannot write the file"},
+       "cannot be written (No such file or directory)"},
   };
   for (const Case& c : cases) {
     const ToolRun r = import(c.arguments);

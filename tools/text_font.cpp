@@ -7,7 +7,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "tools/output_files.h"
+#include "frame_files/whole_files.h"
 
 namespace {
 
@@ -662,7 +662,11 @@ int text_font_pack_main(const std::vector<std::string>& all) {
     std::cerr << input << ":" << fault.line << ": " << fault.reason << "\n";
     return 1;
   }
-  if (!write_output_files({{args[1], packed.source}, {args[2], packed.header}})) return 1;
+  std::string error;
+  if (!write_files_whole({{args[1], packed.source}, {args[2], packed.header}}, {input}, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
   std::cout << "font_pack: " << font.name << ": " << packed.glyph_count << " glyphs ("
             << packed.compressed_glyphs << " as runs) in " << packed.range_count << " ranges, "
             << font.kerning.size() << " kerning pairs: " << packed.metric_bytes

@@ -31,9 +31,10 @@
 #include <string>
 #include <vector>
 
+#include "frame_files/whole_files.h"
 #include "tools/bdf_font.h"
-#include "tools/output_files.h"
 #include "tools/text_font.h"
+#include "tools/tool_support.h"
 
 #if PANEL_HAVE_FREETYPE
 #include <ft2build.h>
@@ -109,11 +110,6 @@ bool wanted(const std::vector<CodeRange>& ranges, std::uint32_t cp) {
     if (cp >= r.first && cp <= r.last) return true;
   }
   return false;
-}
-
-std::string base_name(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -334,6 +330,10 @@ bool import_freetype_font(const std::string& bytes, int& size, const std::vector
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (asks_for_help(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   std::vector<std::string> positional;
   std::string name;
   std::string range_list = kDefaultRanges;
@@ -438,6 +438,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!note.empty()) std::cerr << "text_font_import: note: " << note << "\n";
-  if (!write_output_files({{output, text_font_art(font, origin)}})) return 1;
+  std::string error;
+  if (!write_files_whole({{output, text_font_art(font, origin)}}, {input}, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
   return 0;
 }

@@ -5,13 +5,13 @@
 // shows.
 //
 //   text_font_sheet OUT.png NAME [NAME ...]    fonts of <text_fonts/text_fonts.h>
-#include <SFML/Graphics/Image.hpp>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
 #include "text_fonts/text_fonts.h"
 
@@ -77,31 +77,27 @@ class Sheet {
     return y + 20;
   }
 
-  // Ink black on white paper, glyph cells on a pale tint. Written beside
-  // its final name and renamed, so a failed run leaves no half file.
+  // Ink black on white paper, glyph cells on a pale tint, as a palette
+  // PNG written whole or not at all.
   bool save(const std::string& path) const {
-    sf::Image image;
-    image.create(kSheetWidth, static_cast<unsigned>(height_), sf::Color::White);
-    const sf::Color tint(226, 232, 240);
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(kSheetWidth) * height_ * 3, 255);
+    const auto put = [&](int x, int y, PanelRgb c) {
+      unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * kSheetWidth + x) * 3;
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+    };
     for (const Rect& r : tints_) {
       for (int y = r.y; y < r.y + r.h && y < height_; ++y)
-        for (int x = r.x; x < r.x + r.w && x < kSheetWidth; ++x)
-          image.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), tint);
+        for (int x = r.x; x < r.x + r.w && x < kSheetWidth; ++x) put(x, y, PanelRgb{226, 232, 240});
     }
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < kSheetWidth; ++x) {
-        if (panel_.get_pixel(x, y)) {
-          image.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), sf::Color::Black);
-        }
+        if (panel_.get_pixel(x, y)) put(x, y, PanelRgb{0, 0, 0});
       }
     }
-    const std::string temporary = path + ".tmp.png";
-    if (!image.saveToFile(temporary)) return false;
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-    return true;
+    std::string error;
+    return write_file_whole(path, encode_rgb_png(rgb.data(), kSheetWidth, height_), error);
   }
 
  private:
@@ -135,8 +131,15 @@ class Sheet {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* usage = "usage: text_font_sheet OUT.png NAME [NAME ...]\n";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << usage;
+      return 0;
+    }
+  }
   if (argc < 3) {
-    std::cerr << "usage: text_font_sheet OUT.png NAME [NAME ...]\n";
+    std::cerr << usage;
     return 2;
   }
   std::vector<const NamedBitmapFont*> chosen;

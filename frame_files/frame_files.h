@@ -1,11 +1,17 @@
 // Panel frames as image files: binary PBM, which keeps the bits as they
 // are, and PNG, which people open. Both read back into the frame buffer's
-// packing, so a file can be compared with a frame bit for bit.
-#ifndef TESTING_FRAME_FILES_H
-#define TESTING_FRAME_FILES_H
+// packing, so a file can be compared with a frame bit for bit. PNG files are
+// written with a palette whenever a picture has at most 256 colours, which
+// every frame and every picture of ours has.
+#ifndef FRAME_FILES_FRAME_FILES_H
+#define FRAME_FILES_FRAME_FILES_H
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "frame_files/decoded_picture.h"
+#include "frame_files/whole_files.h"
 
 // One colour as red, green and blue.
 struct PanelRgb {
@@ -27,8 +33,8 @@ struct FrameImage {
 // row starts on a byte of its own, as the format wants.
 std::string encode_pbm(const unsigned char* bits, int width, int height);
 
-// An RGB PNG of the frame magnified `scale` times, each pixel a block in
-// `set` or `clear`.
+// A PNG of the frame magnified `scale` times, each pixel a block in `set`
+// or `clear`.
 std::string encode_png(const unsigned char* bits, int width, int height, int scale, PanelRgb set,
                        PanelRgb clear);
 
@@ -41,15 +47,22 @@ std::string encode_rgb_png(const unsigned char* rgb, int width, int height);
 // failure returns false and puts "<path>: <reason>" in `error`.
 bool read_frame_file(const std::string& path, FrameImage& image, std::string& error);
 
+// The same for a file held in `bytes`, within `limits`; on failure `reason`
+// says why.
+bool decode_frame_file(std::string_view bytes, FrameImage& image, std::string& reason,
+                       const PictureLimits& limits = PictureLimits());
+
 // Reads a PNG's colours as they are, three bytes (red, green, blue) per
 // pixel row after row, for pictures whose colours matter, such as a
-// difference or a frame in a chosen palette.
+// difference or a frame in a chosen palette. Anything but a whole PNG
+// within the limits that frames are read with is refused.
 bool read_png_rgb(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgb,
                   std::string& error);
 
-// Writes `bytes` to a temporary file beside `path` and renames it into
-// place, so `path` is never seen half-written. On failure nothing is left
-// behind and `error` holds "<path>: <reason>".
-bool write_file_whole(const std::string& path, const std::string& bytes, std::string& error);
+// The same for a file held in `bytes`, within `limits`; on failure `reason`
+// says why.
+bool decode_png_rgb(std::string_view bytes, int& width, int& height,
+                    std::vector<unsigned char>& rgb, std::string& reason,
+                    const PictureLimits& limits = PictureLimits());
 
-#endif  // TESTING_FRAME_FILES_H
+#endif  // FRAME_FILES_FRAME_FILES_H
