@@ -46,24 +46,21 @@ bool HeadlessFrames::write(int n, const unsigned char* plane, const unsigned cha
   char stem[32];
   std::snprintf(stem, sizeof stem, "/frame-%04d", n);
   const std::string base = options.out_dir + stem;
-  if (!write_file_whole(base + ".pbm", encode_pbm(plane, width, height), error)) return false;
+  // The tick's files are written as one set: all of them or none.
+  std::vector<OutputFile> files;
+  files.push_back({base + ".pbm", encode_pbm(plane, width, height)});
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   if (!with_accent) {
     const PanelRgb on = set_pixel_rgb(options.colors);
     const PanelRgb off = clear_pixel_rgb(options.colors);
-    if (!write_file_whole(base + ".png", encode_png(plane, width, height, options.scale, on, off),
-                          error)) {
-      return false;
-    }
+    files.push_back({base + ".png", encode_png(plane, width, height, options.scale, on, off)});
   } else {
     // The accent plane as its own PBM, accent ink as PBM's 1 (black):
     // encode_pbm writes a clear bit as 1, so it is given the plane's
     // inverse.
     std::vector<unsigned char> inverse(accent, accent + (pixels + 7) / 8);
     for (unsigned char& b : inverse) b = static_cast<unsigned char>(~b);
-    if (!write_file_whole(base + "-accent.pbm", encode_pbm(inverse.data(), width, height), error)) {
-      return false;
-    }
+    files.push_back({base + "-accent.pbm", encode_pbm(inverse.data(), width, height)});
     std::vector<unsigned char> rgb(pixels * 3);
     for (size_t i = 0; i < pixels; ++i) {
       const std::array<unsigned char, 3>& c = bit(accent, i)  ? palette.accent
@@ -74,28 +71,26 @@ bool HeadlessFrames::write(int n, const unsigned char* plane, const unsigned cha
       rgb[3 * i + 2] = c[2];
     }
     const std::vector<unsigned char> big = magnified(rgb, width, height, options.scale);
-    if (!write_file_whole(base + ".png",
-                          encode_rgb_png(big.data(), width * options.scale, height * options.scale),
-                          error)) {
-      return false;
-    }
+    files.push_back(
+        {base + ".png", encode_rgb_png(big.data(), width * options.scale, height * options.scale)});
   }
-  if (!played()) return true;
-
-  const Refresh& r = model.show(plane, accent);
-  log += refresh_log_row(r);
-  full_count += r.kind == RefreshKind::kFull;
-  partial_count += r.kind == RefreshKind::kPartial;
-  // The window outlines a partial window while it is redrawn; a picture
-  // taken once the refresh has ended keeps the outline, or it would never
-  // be seen.
-  const bool outlined = options.refresh.show_windows && r.kind == RefreshKind::kPartial;
-  std::vector<unsigned char> rgb(pixels * 3);
-  render_shown(model.shown(), palette, outlined ? r.window : PanelRect{0, 0, 0, 0}, 3, rgb.data());
-  const std::vector<unsigned char> big = magnified(rgb, width, height, options.scale);
-  return write_file_whole(base + "-shown.png",
-                          encode_rgb_png(big.data(), width * options.scale, height * options.scale),
-                          error);
+  if (played()) {
+    const Refresh& r = model.show(plane, accent);
+    log += refresh_log_row(r);
+    full_count += r.kind == RefreshKind::kFull;
+    partial_count += r.kind == RefreshKind::kPartial;
+    // The window outlines a partial window while it is redrawn; a picture
+    // taken once the refresh has ended keeps the outline, or it would
+    // never be seen.
+    const bool outlined = options.refresh.show_windows && r.kind == RefreshKind::kPartial;
+    std::vector<unsigned char> rgb(pixels * 3);
+    render_shown(model.shown(), palette, outlined ? r.window : PanelRect{0, 0, 0, 0}, 3,
+                 rgb.data());
+    const std::vector<unsigned char> big = magnified(rgb, width, height, options.scale);
+    files.push_back({base + "-shown.png",
+                     encode_rgb_png(big.data(), width * options.scale, height * options.scale)});
+  }
+  return write_files_whole(files, {}, error);
 }
 
 bool HeadlessFrames::finish(std::string& error) {

@@ -140,7 +140,7 @@ std::string window_usage(const std::string& program);
 // mode: draws ticks 1 to N with the window's schedule and writes each as
 // DIR/frame-NNNN.pbm (binary PBM, in which 1 is black, so a set pixel is 0)
 // and DIR/frame-NNNN.png (magnified by --scale, in --colors, the accent
-// over them), each file whole or not at all. A panel with an accent plane
+// over them), a tick's files all whole or none. A panel with an accent plane
 // also gets DIR/frame-NNNN-accent.pbm, in which 1 (black) is accent ink.
 // With --refresh full or partial, DIR/frame-NNNN-shown.png is the panel
 // as it looks once the tick's refresh has ended (ghosts grey; with

@@ -618,6 +618,25 @@ TEST_F(Headless, PartialRefreshWritesThePanelAsShownWithGhostsOutlinesAndTheLog)
   }
 }
 
+TEST_F(Headless, EachTicksFilesAreWrittenAllOrNone) {
+  // Tick 2's panel as shown cannot be written: a folder has its name.
+  fs::create_directories(dir / "frames" / "frame-0002-shown.png");
+  const ProgramRun run = run_program(
+      SCENE_PATH, {"--frames", "3", "--out", out(), "--accent", "red", "--refresh", "partial"},
+      {"DISPLAY"});
+  EXPECT_TRUE(run.exited_with(1)) << run.err;
+  EXPECT_EQ(run.err, "window_test_scene: " + out() +
+                         "/frame-0002-shown.png: is a folder; an output must be a file\n");
+  for (const char* name :
+       {"frame-0001.pbm", "frame-0001-accent.pbm", "frame-0001.png", "frame-0001-shown.png"}) {
+    EXPECT_TRUE(fs::exists(out() + "/" + name)) << name;
+  }
+  for (const char* name : {"frame-0002.pbm", "frame-0002-accent.pbm", "frame-0002.png",
+                           "frame-0003.pbm", "refresh-log.csv"}) {
+    EXPECT_FALSE(fs::exists(out() + "/" + name)) << name;
+  }
+}
+
 TEST_F(Headless, FullRefreshOfTheDemoLogsOnlyTheTicksThatShowSomethingNew) {
   const ProgramRun run = run_program(
       DEMO_FRAMES_PATH, {"--frames", "9", "--out", out(), "--refresh", "full"}, {"DISPLAY"});
