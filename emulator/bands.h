@@ -12,8 +12,9 @@
 #include "emulator/tick.h"
 
 // Where a tick's frame drawn in bands differs from the same tick drawn
-// whole: how many pixels differ, and the first of them, row by row from the
-// top of the logical frame.
+// whole: how many pixels differ (in the panel's plane, its accent plane or
+// both), and the first of them, row by row from the top of the logical
+// frame.
 struct BandDifference {
   int tick = 0;
   long pixels = 0;
@@ -28,11 +29,12 @@ using BandReport = std::function<void(const BandDifference&)>;
 // each band in a buffer of its own, cleared, drawn by a renderer of its own
 // at the frame's rotation with the same tick and command, and its rows put
 // into the frame, which must be cleared beforehand as PanelFrame clears it.
-// Then `scene` draws the tick once more, whole, on a frame of its own; when
-// the two frames differ, `report` hears where. So a scene is drawn one time
-// more than it has bands on every tick. Bands are rows of the frame's
-// buffer, whatever its rotation.
-TickDraw draw_in_bands(int rows, TickDraw scene, BandReport report);
+// An accent plane is drawn in the same bands beside it. Then `scene` draws
+// the tick once more, whole, on frames of its own; when the two differ,
+// `report` hears where. So a scene is drawn one time more than it has bands
+// on every tick. Bands are rows of the frame's buffer, whatever its
+// rotation.
+TickDrawAccent draw_in_bands(int rows, TickDrawAccent scene, BandReport report);
 
 // What the window programs print for a difference, one line without its
 // newline: "tick 3: in bands of 40 rows, 120 pixels differ from the frame

@@ -602,23 +602,33 @@ TEST(DrawInBands, ASafeSceneGivesTheWholeFramesPixels) {
   std::mt19937 random(99);
   const std::vector<const BitmapFont*> fonts = {&tiny, &tiny_runs};
   const Scene scene = drawing_calls::random_scene(random, 37, 23, 30, fonts);
-  const TickDraw draw = [&scene](LowLevelRenderer& panel, int, const std::string&) {
+  const TickDrawAccent draw = [&scene](LowLevelRenderer& panel, LowLevelRenderer* accent, int,
+                                       const std::string&) {
     drawing_calls::apply(panel, scene);
+    // The accent plane gets the scene mirrored, drawn by the same calls.
+    if (accent != nullptr) drawing_calls::apply(*accent, scene);
   };
   for (int q = 0; q < 4; ++q) {
     for (int rows : {1, 5, 23, 40}) {
       int reports = 0;
-      const TickDraw banded = draw_in_bands(rows, draw, [&](const BandDifference&) { ++reports; });
+      const TickDrawAccent banded =
+          draw_in_bands(rows, draw, [&](const BandDifference&) { ++reports; });
       Frame whole(37, 23);
       Frame assembled(37, 23);
+      Frame accent(37, 23);
       LowLevelRenderer w(whole.bytes.data(), 37, 23);
       LowLevelRenderer a(assembled.bytes.data(), 37, 23);
+      LowLevelRenderer a_accent(accent.bytes.data(), 37, 23);
       w.set_rotation(q);
       a.set_rotation(q);
-      draw(w, 1, "");
-      banded(a, 1, "");
+      a_accent.set_rotation(q);
+      draw(w, nullptr, 1, "");
+      banded(a, q % 2 == 0 ? &a_accent : nullptr, 1, "");
       EXPECT_EQ(assembled.picture(), without_spare_bits(whole).picture())
           << "rotation " << q << ", bands of " << rows;
+      if (q % 2 == 0) {
+        EXPECT_EQ(accent.picture(), without_spare_bits(whole).picture()) << "the accent plane";
+      }
       EXPECT_EQ(reports, 0);
     }
   }
@@ -628,16 +638,18 @@ TEST(DrawInBands, ASafeSceneGivesTheWholeFramesPixels) {
 // that reads its own pixels back. On a 16 x 4 frame in bands of 2 rows.
 TEST(DrawInBands, AnUnsafeSceneIsReportedWithItsFirstDifference) {
   int calls = 0;
-  const TickDraw counting = [&calls](LowLevelRenderer& panel, int, const std::string&) {
+  const TickDrawAccent counting = [&calls](LowLevelRenderer& panel, LowLevelRenderer*, int,
+                                           const std::string&) {
     panel.set_pixel(calls++, 0, true);
   };
-  const TickDraw reading = [](LowLevelRenderer& panel, int, const std::string&) {
+  const TickDrawAccent reading = [](LowLevelRenderer& panel, LowLevelRenderer*, int,
+                                    const std::string&) {
     panel.set_pixel(3, 0, true);
     if (panel.get_pixel(3, 0)) panel.set_pixel(5, 3, true);
   };
   const struct {
     const char* name;
-    TickDraw scene;
+    TickDrawAccent scene;
     const char* shown;
     const char* line;
   } cases[] = {
@@ -661,11 +673,11 @@ TEST(DrawInBands, AnUnsafeSceneIsReportedWithItsFirstDifference) {
   };
   for (const auto& c : cases) {
     std::vector<BandDifference> reports;
-    const TickDraw banded =
+    const TickDrawAccent banded =
         draw_in_bands(2, c.scene, [&](const BandDifference& d) { reports.push_back(d); });
     Frame shown(16, 4);
     LowLevelRenderer panel(shown.bytes.data(), 16, 4);
-    banded(panel, 4, "");
+    banded(panel, nullptr, 4, "");
     EXPECT_EQ(shown.picture(), c.shown) << c.name;
     ASSERT_EQ(reports.size(), 1u) << c.name;
     EXPECT_EQ(band_difference_line(reports[0], 2), c.line) << c.name;

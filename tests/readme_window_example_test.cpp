@@ -1,6 +1,6 @@
-// The window program and the golden test that the README shows whole: the
-// program builds, the README shows both as they are, and the program's
-// headless frames hold what it draws.
+// The window programs and the golden test that the README shows whole: the
+// programs build, the README shows them as they are, and the first
+// program's headless frames hold what it draws.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,22 +24,21 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-TEST(ReadmeWindowExample, TheReadmeShowsTheProgramVerbatim) {
-  const std::string example = read_file(PROJECT_SOURCE_DIR "/examples/hello_window.cpp");
+// The programs and the test the README shows whole, each in a cpp block.
+class ReadmeShows : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReadmeShows, TheFileVerbatim) {
+  const std::string example = read_file(std::string(PROJECT_SOURCE_DIR "/") + GetParam());
   const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
   ASSERT_FALSE(example.empty());
   EXPECT_NE(readme.find("```cpp\n" + example + "```"), std::string::npos)
-      << "README.md should show examples/hello_window.cpp exactly, in a cpp block";
+      << "README.md should show " << GetParam() << " exactly, in a cpp block";
 }
 
-TEST(ReadmeWindowExample, TheReadmeShowsTheGoldenTestVerbatim) {
-  const std::string example =
-      read_file(PROJECT_SOURCE_DIR "/examples/weather_station/weather_station_test.cpp");
-  const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
-  ASSERT_FALSE(example.empty());
-  EXPECT_NE(readme.find("```cpp\n" + example + "```"), std::string::npos)
-      << "README.md should show examples/weather_station/weather_station_test.cpp exactly";
-}
+INSTANTIATE_TEST_SUITE_P(ReadmeWindowExample, ReadmeShows,
+                         ::testing::Values("examples/hello_window.cpp",
+                                           "examples/weather_station/weather_station_test.cpp",
+                                           "examples/weather_station/main.cpp"));
 
 TEST(ReadmeWindowExample, DrawsItsScreenHeadless) {
   const std::filesystem::path dir =
