@@ -106,10 +106,11 @@ class LowLevelRenderer {
   //
   //   unsigned char band[400 * 40 / 8];
   //   for (int top = 0; top < 300; top += 40) {
-  //     LowLevelRenderer panel(band, 400, 300, top, 40);
+  //     const int rows = 300 - top < 40 ? 300 - top : 40;
+  //     LowLevelRenderer panel(band, 400, 300, top, rows);
   //     panel.clear_buffer();
   //     draw_screen(panel);
-  //     send_rows_to_panel(top, 40, band);
+  //     send_rows_to_panel(top, rows, band);
   //   }
   //
   // A scene drawn this way must draw the same calls for every band and not
