@@ -1,6 +1,7 @@
 #include "tools/tool_support.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 bool asks_for_help(int argc, char** argv) {
@@ -47,15 +48,17 @@ bool is_cpp_keyword(const std::string& name) {
                      [&name](const char* k) { return name == k; });
 }
 
-bool is_cpp_name(const std::string& name) {
+bool is_identifier(std::string_view name) {
   if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
   for (char c : name) {
     const bool ok =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     if (!ok) return false;
   }
-  return !is_cpp_keyword(name);
+  return true;
 }
+
+bool is_cpp_name(const std::string& name) { return is_identifier(name) && !is_cpp_keyword(name); }
 
 std::string base_name(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -74,4 +77,24 @@ std::vector<std::string_view> text_lines(std::string_view text) {
   }
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
+}
+
+std::vector<std::string_view> words_of(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool parse_whole_number(std::string_view word, long long& value) {
+  const char* first = word.data();
+  const char* last = word.data() + word.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, last, value);
+  return error == std::errc() && end == last;
 }

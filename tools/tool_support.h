@@ -1,6 +1,6 @@
 // What every command-line tool here shares: --help, C++ names for what it
 // generates, file names in messages, and the lines of a text file however
-// its editor ended them.
+// its editor ended them, split into words and numbers.
 #ifndef TOOLS_TOOL_SUPPORT_H
 #define TOOLS_TOOL_SUPPORT_H
 
@@ -17,11 +17,22 @@ bool asks_for_help(int argc, char** argv);
 bool is_cpp_name(const std::string& name);
 bool is_cpp_keyword(const std::string& name);
 
+// Whether `name` is made as a C++ name is (letters, digits and '_', not
+// starting with a digit), keywords included.
+bool is_identifier(std::string_view name);
+
 // The last part of a path: "photo.png" of "pictures/photo.png".
 std::string base_name(const std::string& path);
 
 // The lines of a text file, without their ends. A UTF-8 byte-order mark at
 // the start is skipped, and a line may end in "\n", "\r\n" or a lone "\r".
 std::vector<std::string_view> text_lines(std::string_view text);
+
+// The words of a line: its runs of characters other than spaces and tabs.
+std::vector<std::string_view> words_of(std::string_view line);
+
+// A whole number in decimal with an optional sign ("40", "-3", "+12") and
+// nothing else; false for anything else and beyond the range of long long.
+bool parse_whole_number(std::string_view word, long long& value);
 
 #endif  // TOOLS_TOOL_SUPPORT_H
