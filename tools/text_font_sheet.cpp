@@ -14,6 +14,7 @@
 #include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
 #include "text_fonts/text_fonts.h"
+#include "tools/tool_support.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ class Sheet {
           y += line + kGap;
         }
         tints_.push_back(Rect{x, y, advance, line});
-        char utf8[8];
-        panel_.draw_text(x, y + font.get_ascent(), encode(range.first + i, utf8), font);
+        panel_.draw_text(x, y + font.get_ascent(), utf8_of(range.first + i).c_str(), font);
         x += advance + kGap;
       }
     }
@@ -101,27 +101,6 @@ class Sheet {
   }
 
  private:
-  static const char* encode(std::uint32_t c, char* out) {
-    int n = 0;
-    if (c < 0x80) {
-      out[n++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      out[n++] = static_cast<char>(0xC0 | (c >> 6));
-      out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out[n++] = static_cast<char>(0xE0 | (c >> 12));
-      out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out[n++] = static_cast<char>(0xF0 | (c >> 18));
-      out[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    out[n] = '\0';
-    return out;
-  }
-
   int height_;
   std::vector<unsigned char> bits_;
   std::vector<Rect> tints_;
@@ -132,11 +111,9 @@ class Sheet {
 
 int main(int argc, char** argv) {
   const char* usage = "usage: text_font_sheet OUT.png NAME [NAME ...]\n";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::cout << usage;
-      return 0;
-    }
+  if (asks_for_help(argc, argv)) {
+    std::cout << usage;
+    return 0;
   }
   if (argc < 3) {
     std::cerr << usage;

@@ -1,9 +1,10 @@
 // What every command-line tool here shares: --help, C++ names for what it
 // generates, file names in messages, and the lines of a text file however
-// its editor ended them, split into words and numbers.
+// its editor ended them, split into words and numbers, and text as UTF-8.
 #ifndef TOOLS_TOOL_SUPPORT_H
 #define TOOLS_TOOL_SUPPORT_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,8 @@ std::vector<std::string_view> words_of(std::string_view line);
 // A whole number in decimal with an optional sign ("40", "-3", "+12") and
 // nothing else; false for anything else and beyond the range of long long.
 bool parse_whole_number(std::string_view word, long long& value);
+
+// The UTF-8 bytes of a code point, at most U+10FFFF: one to four of them.
+std::string utf8_of(std::uint32_t code_point);
 
 #endif  // TOOLS_TOOL_SUPPORT_H
