@@ -11,6 +11,32 @@ bool asks_for_help(int argc, char** argv) {
   return false;
 }
 
+bool read_command_line(
+    int argc, char** argv, const std::vector<std::string>& valued,
+    const std::vector<std::string>& flags,
+    const std::function<bool(const std::string& option, const std::string& value)>& take,
+    std::vector<std::string>& positional, std::string& unknown) {
+  positional.clear();
+  unknown.clear();
+  const auto among = [](const std::vector<std::string>& options, const std::string& arg) {
+    return std::find(options.begin(), options.end(), arg) != options.end();
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (among(valued, arg) && i + 1 < argc) {
+      if (!take(arg, argv[++i])) return false;
+    } else if (among(flags, arg)) {
+      if (!take(arg, "")) return false;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      unknown = arg;
+      return false;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  return true;
+}
+
 bool is_cpp_keyword(const std::string& name) {
   // The keywords and alternative tokens of C++20, sorted.
   static const char* const keywords[] = {"alignas",       "alignof",     "and",

@@ -1,10 +1,12 @@
-// What every command-line tool here shares: --help, C++ names for what it
+// What every command-line tool here shares: --help and the reading of its
+// options, C++ names for what it
 // generates, file names in messages, and the lines of a text file however
 // its editor ended them, split into words and numbers, and text as UTF-8.
 #ifndef TOOLS_TOOL_SUPPORT_H
 #define TOOLS_TOOL_SUPPORT_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,20 @@
 // Whether the arguments ask for help (--help or -h anywhere); the tool then
 // prints its usage on standard output and exits with status 0.
 bool asks_for_help(int argc, char** argv);
+
+// Reads a command line of options and positional arguments, in any order.
+// Each option of `valued` takes the argument after it and each of `flags`
+// stands alone: `take(option, value)` is given them in turn (a flag with an
+// empty value) and returns false, having said what is wrong, to stop the
+// reading. An argument that starts with '-' and is none of these (or is a
+// valued option with nothing after it) stops the reading too, with the
+// argument in `unknown`; "-" alone is positional, as is every other
+// argument, in order. True when every argument was taken.
+bool read_command_line(
+    int argc, char** argv, const std::vector<std::string>& valued,
+    const std::vector<std::string>& flags,
+    const std::function<bool(const std::string& option, const std::string& value)>& take,
+    std::vector<std::string>& positional, std::string& unknown);
 
 // Whether `name` can name what a generated file declares: letters, digits
 // and '_', not starting with a digit, and not a C++ keyword.
