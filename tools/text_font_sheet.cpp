@@ -14,6 +14,7 @@
 #include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
 #include "text_fonts/text_fonts.h"
+#include "tools/sheet_picture.h"
 #include "tools/tool_support.h"
 
 namespace {
@@ -25,10 +26,6 @@ constexpr int kGap = 4;
 const char* const kSamples[] = {
     "The quick brown fox jumps over the lazy dog. 0123456789",
     "21.5 \u00B0C  \u20AC12.50  \u00B5m  \u00BD  caf\xC3\xA9 na\xC3\xAFve \xC3\x85ngstr\xC3\xB6m",
-};
-
-struct Rect {
-  int x, y, w, h;
 };
 
 // Lays out (and, with a frame, draws) the sections; returns the height used.
@@ -63,7 +60,7 @@ class Sheet {
           x = kMargin;
           y += line + kGap;
         }
-        tints_.push_back(Rect{x, y, advance, line});
+        cells_.push_back(SheetRect{x, y, advance, line});
         panel_.draw_text(x, y + font.get_ascent(), utf8_of(range.first + i).c_str(), font);
         x += advance + kGap;
       }
@@ -80,30 +77,15 @@ class Sheet {
   // Ink black on white paper, glyph cells on a pale tint, as a palette
   // PNG written whole or not at all.
   bool save(const std::string& path) const {
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(kSheetWidth) * height_ * 3, 255);
-    const auto put = [&](int x, int y, PanelRgb c) {
-      unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * kSheetWidth + x) * 3;
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
-    };
-    for (const Rect& r : tints_) {
-      for (int y = r.y; y < r.y + r.h && y < height_; ++y)
-        for (int x = r.x; x < r.x + r.w && x < kSheetWidth; ++x) put(x, y, PanelRgb{226, 232, 240});
-    }
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < kSheetWidth; ++x) {
-        if (panel_.get_pixel(x, y)) put(x, y, PanelRgb{0, 0, 0});
-      }
-    }
     std::string error;
-    return write_file_whole(path, encode_rgb_png(rgb.data(), kSheetWidth, height_), error);
+    return write_file_whole(path, font_sheet_png(bits_.data(), kSheetWidth, height_, cells_),
+                            error);
   }
 
  private:
   int height_;
   std::vector<unsigned char> bits_;
-  std::vector<Rect> tints_;
+  std::vector<SheetRect> cells_;
   LowLevelRenderer panel_;
 };
 
