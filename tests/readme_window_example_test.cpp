@@ -1,11 +1,9 @@
-// The window program and the golden test that the README shows whole: the
-// program builds, the README shows both as they are, and the program's
-// headless frames hold what it draws.
+// The window program that the README shows whole builds, and its headless
+// frames hold what it draws (readme_example_test checks that the README
+// shows it as it is).
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "testing/panel_testing.h"
@@ -16,30 +14,6 @@
 #endif
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-TEST(ReadmeWindowExample, TheReadmeShowsTheProgramVerbatim) {
-  const std::string example = read_file(PROJECT_SOURCE_DIR "/examples/hello_window.cpp");
-  const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
-  ASSERT_FALSE(example.empty());
-  EXPECT_NE(readme.find("```cpp\n" + example + "```"), std::string::npos)
-      << "README.md should show examples/hello_window.cpp exactly, in a cpp block";
-}
-
-TEST(ReadmeWindowExample, TheReadmeShowsTheGoldenTestVerbatim) {
-  const std::string example =
-      read_file(PROJECT_SOURCE_DIR "/examples/weather_station/weather_station_test.cpp");
-  const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
-  ASSERT_FALSE(example.empty());
-  EXPECT_NE(readme.find("```cpp\n" + example + "```"), std::string::npos)
-      << "README.md should show examples/weather_station/weather_station_test.cpp exactly";
-}
 
 TEST(ReadmeWindowExample, DrawsItsScreenHeadless) {
   const std::filesystem::path dir =
