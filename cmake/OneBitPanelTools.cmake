@@ -57,7 +57,8 @@ endfunction()
 
 # A cross build of our sources that makes its own host tools (the target
 # panel_host_tools of cmake/host_tools.cmake) builds them before `target`,
-# whose rules run them.
+# whose rules run them. host_tools.cmake's panel_needs_host_tools does the
+# same for our own targets; this file is installed without it.
 function(_panel_after_host_tools target)
   if(TARGET panel_host_tools)
     add_dependencies(${target} panel_host_tools)
