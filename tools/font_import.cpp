@@ -51,10 +51,7 @@ std::string not_bdf_hint(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
   std::string name;
   ImportOptions options;
   const auto take = [&](const std::string& option, const std::string& value) {
@@ -87,10 +84,7 @@ int main(int argc, char** argv) {
     if (!unknown.empty()) std::cerr << "font_import: unknown option " << unknown << "\n" << kUsage;
     return 2;
   }
-  if (positional.size() != 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  if (positional.size() != 2) return usage_error(kUsage);
   const std::string& input = positional[0];
   const std::string& output = positional[1];
   if (name.empty()) {

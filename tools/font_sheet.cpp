@@ -174,10 +174,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
   std::vector<NamedFont> chosen;
   std::vector<std::string> inputs;  // never to be written over
   std::vector<int> numbers;         // as in the index of all built-in fonts; 0 for none
@@ -200,8 +197,7 @@ int main(int argc, char** argv) {
   } else if (argc >= 4 && argc % 2 == 0 && std::strcmp(argv[1], "--bdf") == 0) {
     for (int i = 1; i + 1 < argc; i += 2) {
       if (std::strcmp(argv[i], "--bdf") != 0) {
-        std::cerr << "usage: font_sheet --bdf FILE.bdf [--bdf FILE.bdf ...] OUT.png\n";
-        return 2;
+        return usage_error("usage: font_sheet --bdf FILE.bdf [--bdf FILE.bdf ...] OUT.png\n");
       }
       imported.emplace_back();
       inputs.push_back(argv[i + 1]);
@@ -209,8 +205,7 @@ int main(int argc, char** argv) {
     }
     out = argv[argc - 1];
   } else {
-    std::cerr << kUsage;
-    return 2;
+    return usage_error(kUsage);
   }
   for (const NamedFont& named : chosen) {
     // Numbered as in the index of the whole sheet, also when shown alone.

@@ -241,10 +241,7 @@ int pack(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
   Options options;
   if (!parse_options(argc, argv, options)) return 2;
   return pack(options);

@@ -241,14 +241,8 @@ constexpr const char* kUsage = "usage: shape_gallery OUT.png\n";
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (argc != 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
+  if (argc != 2) return usage_error(kUsage);
   std::vector<unsigned char> bits((kPanelWidth * kPanelHeight + 7) / 8, 0);
   LowLevelRenderer renderer(bits.data(), kPanelWidth, kPanelHeight);
   draw_gallery(renderer);

@@ -586,9 +586,9 @@ int text_font_pack_main(const std::vector<std::string>& all) {
     }
   }
   if (args.size() != 3) {
-    std::cerr << "usage: font_pack [--name NAME] [--compress] INPUT OUTPUT.cpp OUTPUT.h\n"
-                 "       (--compress: bitmap fonts of any size only)\n";
-    return 2;
+    return usage_error(
+        "usage: font_pack [--name NAME] [--compress] INPUT OUTPUT.cpp OUTPUT.h\n"
+        "       (--compress: bitmap fonts of any size only)\n");
   }
   const std::string& input = args[0];
   std::string text;

@@ -330,10 +330,7 @@ bool import_freetype_font(const std::string& bytes, int& size, const std::vector
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
   std::string name;
   std::string range_list = kDefaultRanges;
   int size = 0;
@@ -364,10 +361,7 @@ int main(int argc, char** argv) {
     }
     return 2;
   }
-  if (positional.size() != 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  if (positional.size() != 2) return usage_error(kUsage);
   const std::string& input = positional[0];
   const std::string& output = positional[1];
   std::vector<CodeRange> ranges;

@@ -93,14 +93,8 @@ class Sheet {
 
 int main(int argc, char** argv) {
   const char* usage = "usage: text_font_sheet OUT.png NAME [NAME ...]\n";
-  if (asks_for_help(argc, argv)) {
-    std::cout << usage;
-    return 0;
-  }
-  if (argc < 3) {
-    std::cerr << usage;
-    return 2;
-  }
+  if (asks_for_help(argc, argv, usage)) return 0;
+  if (argc < 3) return usage_error(usage);
   std::vector<const NamedBitmapFont*> chosen;
   for (int i = 2; i < argc; ++i) {
     const NamedBitmapFont* found = nullptr;

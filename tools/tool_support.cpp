@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iostream>
 
-bool asks_for_help(int argc, char** argv) {
+bool asks_for_help(int argc, char** argv, const char* usage) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << usage;
+      return true;
+    }
   }
   return false;
+}
+
+int usage_error(const char* usage) {
+  std::cerr << usage;
+  return 2;
 }
 
 bool read_command_line(

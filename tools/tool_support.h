@@ -11,9 +11,13 @@
 #include <string_view>
 #include <vector>
 
-// Whether the arguments ask for help (--help or -h anywhere); the tool then
-// prints its usage on standard output and exits with status 0.
-bool asks_for_help(int argc, char** argv);
+// Whether the arguments ask for help (--help or -h anywhere). If so it
+// prints `usage` on standard output, and the tool exits with status 0.
+bool asks_for_help(int argc, char** argv, const char* usage);
+
+// For a command line that is wrong: prints `usage` on standard error and
+// returns 2, the tool's exit status.
+int usage_error(const char* usage);
 
 // Reads a command line of options and positional arguments, in any order.
 // Each option of `valued` takes the argument after it and each of `flags`
