@@ -1,7 +1,7 @@
-// What every command-line tool here shares: --help and the reading of its
-// options, C++ names for what it
-// generates, file names in messages, and the lines of a text file however
-// its editor ended them, split into words and numbers, and text as UTF-8.
+// What every command-line tool here shares: --help, its usage and the
+// reading of its options, C++ names for what it generates, file names in
+// messages, the lines of a text file however its editor ended them, split
+// into words and numbers, and text as UTF-8.
 #ifndef TOOLS_TOOL_SUPPORT_H
 #define TOOLS_TOOL_SUPPORT_H
 
