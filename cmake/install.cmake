@@ -108,7 +108,8 @@ if(TARGET panel_frame_files)
 endif()
 if(TARGET panel_window)
   panel_install_export_set(Window COMPONENT window
-    TARGETS panel_window panel_terminal panel_tick panel_qemu_firmware HEADERS emulator/window.h)
+    TARGETS panel_window panel_terminal panel_tick panel_qemu_firmware panel_refresh_model
+    HEADERS emulator/window.h emulator/refresh_model.h)
 endif()
 if(TARGET panel_testing)
   panel_install_export_set(Testing COMPONENT testing

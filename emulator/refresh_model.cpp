@@ -1,6 +1,7 @@
 #include "emulator/refresh_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -18,6 +19,45 @@ bool bit(const unsigned char* plane, std::size_t i) {
 
 std::size_t byte_count(int width, int height) {
   return (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 7) / 8;
+}
+
+// The eight cells of each packed byte, the leftmost pixel first: 0 for a
+// clear pixel, 1 for a set one, as eight bytes in memory order.
+const std::array<std::uint64_t, 256>& cells_of_byte() {
+  static const std::array<std::uint64_t, 256> table = [] {
+    std::array<std::uint64_t, 256> t = {};
+    for (int b = 0; b < 256; ++b) {
+      unsigned char cells[8];
+      for (int k = 0; k < 8; ++k) cells[k] = static_cast<unsigned char>((b >> (7 - k)) & 1);
+      std::memcpy(&t[static_cast<std::size_t>(b)], cells, 8);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The cells of a whole frame without ghosts, a byte of each plane at a
+// time: the ink of `plane` (inverted with `invert`), or accent ink where
+// `accent`, unless null, is set. A clear or a set pixel without a ghost is
+// the cell 0 or 1, accent ink 2.
+void expand(const unsigned char* plane, const unsigned char* accent, bool invert,
+            std::size_t pixels, unsigned char* cells) {
+  const std::array<std::uint64_t, 256>& table = cells_of_byte();
+  const unsigned flip = invert ? 0xFF : 0x00;
+  const std::size_t whole = pixels / 8;
+  for (std::size_t j = 0; j < whole; ++j) {
+    std::uint64_t c = table[(plane[j] ^ flip) & 0xFF];
+    if (accent != nullptr && accent[j] != 0) {
+      // Each byte of `ink` is 0 or 1, so times 0xFF it is a byte mask.
+      const std::uint64_t ink = table[accent[j]];
+      c = (c & ~(ink * 0xFF)) | ink << 1;
+    }
+    std::memcpy(cells + 8 * j, &c, 8);
+  }
+  for (std::size_t i = whole * 8; i < pixels; ++i) {
+    const bool set = bit(plane, i) != invert;
+    cells[i] = static_cast<unsigned char>(accent != nullptr && bit(accent, i) ? 2 : set ? 1 : 0);
+  }
 }
 
 // The smallest rectangle holding both; either may be empty.
@@ -88,14 +128,7 @@ RefreshModel::RefreshModel(int panel_width, int panel_height, int tick_ms,
 
 void RefreshModel::draw_frame(ShownImage& out, const unsigned char* plane,
                               const unsigned char* accent) const {
-  std::size_t i = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x, ++i) {
-      PanelInk ink = bit(plane, i) ? PanelInk::kSet : PanelInk::kClear;
-      if (accent != nullptr && bit(accent, i)) ink = PanelInk::kAccent;
-      out.set(x, y, ink, PanelInk::kClear, 0);
-    }
-  }
+  expand(plane, accent, false, out.cells.size(), out.cells.data());
 }
 
 void RefreshModel::take_partial(const unsigned char* plane, const unsigned char* accent,
@@ -114,11 +147,28 @@ void RefreshModel::take_partial(const unsigned char* plane, const unsigned char*
   }
 }
 
+ShownImage& RefreshModel::add_stage(int start_ms, PanelRect outline) {
+  RefreshStage stage;
+  stage.start_ms = start_ms;
+  stage.outline = outline;
+  if (spare.empty()) {
+    stage.image = ShownImage(width, height);
+  } else {
+    stage.image = std::move(spare.back());
+    spare.pop_back();
+  }
+  last.stages.push_back(std::move(stage));
+  return last.stages.back().image;
+}
+
 const Refresh& RefreshModel::show(const unsigned char* plane, const unsigned char* accent) {
   if (accent == nullptr) accent = no_accent.data();
   Refresh& r = last;
   r.tick = ++ticks;
   r.start_ms = next_tick;
+  // The last refresh's pictures keep their storage for this one's: a full
+  // refresh's four panel-sized pictures are not allocated anew each time.
+  for (RefreshStage& stage : r.stages) spare.push_back(std::move(stage.image));
   r.stages.clear();
   const PanelRect changed = joined(changed_rect(plane_before.data(), plane, width, height),
                                    changed_rect(accent_before.data(), accent, width, height));
@@ -136,9 +186,12 @@ const Refresh& RefreshModel::show(const unsigned char* plane, const unsigned cha
         r.kind = RefreshKind::kFull;
         break;
       case RefreshMode::kPartial:
-        r.kind = options.full_every > 0 && refreshes % options.full_every == 0
-                     ? RefreshKind::kFull
-                     : RefreshKind::kPartial;
+        // The first refresh is full, as firmware starts a panel whose
+        // pixels are in no known state; then every full_every-th.
+        r.kind =
+            refreshes == 1 || (options.full_every > 0 && (refreshes - 1) % options.full_every == 0)
+                ? RefreshKind::kFull
+                : RefreshKind::kPartial;
         break;
     }
     if (r.kind == RefreshKind::kFull) {
@@ -146,38 +199,31 @@ const Refresh& RefreshModel::show(const unsigned char* plane, const unsigned cha
       r.ms = options.refresh_ms;
       // The old image inverted: its black and white plane alone, since the
       // flash drives every pixel black or white.
-      ShownImage flash(width, height);
-      std::size_t i = 0;
-      for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x, ++i) {
-          flash.set(x, y, bit(plane_before.data(), i) ? PanelInk::kClear : PanelInk::kSet,
-                    PanelInk::kClear, 0);
-        }
-      }
-      r.stages.push_back({0, flash, {0, 0, 0, 0}});
-      std::fill(flash.cells.begin(), flash.cells.end(),
+      ShownImage& inverted = add_stage(0, {0, 0, 0, 0});
+      expand(plane_before.data(), nullptr, true, inverted.cells.size(), inverted.cells.data());
+      ShownImage& black = add_stage(r.ms / 4, {0, 0, 0, 0});
+      std::fill(black.cells.begin(), black.cells.end(),
                 cell_of(PanelInk::kClear, PanelInk::kClear, 0));
-      r.stages.push_back({r.ms / 4, flash, {0, 0, 0, 0}});
-      std::fill(flash.cells.begin(), flash.cells.end(),
+      ShownImage& white = add_stage(r.ms / 2, {0, 0, 0, 0});
+      std::fill(white.cells.begin(), white.cells.end(),
                 cell_of(PanelInk::kSet, PanelInk::kClear, 0));
-      r.stages.push_back({r.ms / 2, flash, {0, 0, 0, 0}});
       draw_frame(image, plane, accent);
-      r.stages.push_back({r.ms * 3 / 4, image, {0, 0, 0, 0}});
+      add_stage(r.ms * 3 / 4, {0, 0, 0, 0}).cells = image.cells;
     } else if (r.kind == RefreshKind::kPartial) {
       r.window = changed;
       r.ms = options.partial_ms;
       take_partial(plane, accent, changed);
       if (options.show_windows) {
-        r.stages.push_back({0, image, changed});
-        r.stages.push_back({r.ms, image, {0, 0, 0, 0}});
+        add_stage(0, changed).cells = image.cells;
+        add_stage(r.ms, {0, 0, 0, 0}).cells = image.cells;
       } else {
-        r.stages.push_back({0, image, {0, 0, 0, 0}});
+        add_stage(0, {0, 0, 0, 0}).cells = image.cells;
       }
     } else {
       r.window = changed;
       r.ms = 0;
       draw_frame(image, plane, accent);
-      r.stages.push_back({0, image, {0, 0, 0, 0}});
+      add_stage(0, {0, 0, 0, 0}).cells = image.cells;
     }
   }
   busy += r.ms;
@@ -219,10 +265,20 @@ void render_shown(const ShownImage& image, const ShownPalette& palette, PanelRec
     }
   }
   const std::size_t pixels = image.cells.size();
-  for (std::size_t i = 0; i < pixels; ++i) {
-    unsigned char* p = out + i * static_cast<std::size_t>(channels);
-    std::memcpy(p, colour_of[image.cells[i] & 0x3F], 3);
-    if (channels == 4) p[3] = 255;
+  if (channels == 4) {
+    // Four bytes a pixel, alpha included, copied as one word.
+    unsigned char rgba_of[64][4];
+    for (int cell = 0; cell < 64; ++cell) {
+      std::memcpy(rgba_of[cell], colour_of[cell], 3);
+      rgba_of[cell][3] = 255;
+    }
+    for (std::size_t i = 0; i < pixels; ++i) {
+      std::memcpy(out + 4 * i, rgba_of[image.cells[i] & 0x3F], 4);
+    }
+  } else {
+    for (std::size_t i = 0; i < pixels; ++i) {
+      std::memcpy(out + 3 * i, colour_of[image.cells[i] & 0x3F], 3);
+    }
   }
   if (outline.w <= 0 || outline.h <= 0) return;
   // In 64 bits: the far edges of a rectangle near the int limits.

@@ -12,8 +12,9 @@
 //   over partial_ms, with no flash. Every pixel that a partial refresh
 //   changes keeps a faint ghost of the value it had before, one shade
 //   stronger with each further change (at most kMaxGhostLevel shades),
-//   until a full refresh clears it. With full_every N, every Nth refresh is
-//   a full one instead.
+//   until a full refresh clears it. The first refresh is a full one, as a
+//   panel's firmware starts with one, and with full_every N so is every
+//   Nth after it: refreshes 1, N + 1, 2N + 1, and so on.
 //
 // A tick whose frame shows nothing new starts no refresh. Time runs as on a
 // board whose firmware draws a frame every tick_ms and waits for the panel:
@@ -39,7 +40,7 @@ struct RefreshOptions {
   RefreshMode mode = RefreshMode::kInstant;
   int refresh_ms = 2000;      // a full refresh, its flashes included
   int partial_ms = 300;       // a partial refresh
-  int full_every = 0;         // partial mode, above 0: refreshes N, 2N, ... are full
+  int full_every = 0;         // partial mode, above 0: refreshes 1, N + 1, 2N + 1, ... are full
   bool show_windows = false;  // partial refreshes outline their window while they run
 };
 
@@ -122,6 +123,9 @@ class RefreshModel {
  private:
   void draw_frame(ShownImage& out, const unsigned char* plane, const unsigned char* accent) const;
   void take_partial(const unsigned char* plane, const unsigned char* accent, PanelRect window);
+  // A picture for the next stage of `last`, starting at `start_ms`; its
+  // cells are left as they were.
+  ShownImage& add_stage(int start_ms, PanelRect outline);
 
   int width;
   int height;
@@ -132,6 +136,7 @@ class RefreshModel {
   std::vector<unsigned char> no_accent;
   ShownImage image;
   Refresh last;
+  std::vector<ShownImage> spare;  // pictures of earlier stages, for their storage
   int ticks = 0;
   int refreshes = 0;
   long long busy = 0;

@@ -4,6 +4,7 @@
 #define EMULATOR_TICK_H
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,21 +19,34 @@ bool tick_is_inverted(int tick);
 // `command` is the line typed so far.
 using TickDraw = std::function<void(LowLevelRenderer& panel, int tick, const std::string& command)>;
 
-// A panel's frame buffer, the renderer over it and the ticks drawn so far.
+// The same for a panel that may have an accent colour: `accent` draws on
+// the accent plane, of the panel's size, in which 1 is accent ink; null
+// when the panel has none.
+using TickDrawAccent = std::function<void(LowLevelRenderer& panel, LowLevelRenderer* accent,
+                                          int tick, const std::string& command)>;
+
+// A panel's frame buffer, the renderer over it, the accent plane when the
+// panel has one, and the ticks drawn so far.
 class PanelFrame {
  public:
   // Over `buffer`, (width * height + 7) / 8 bytes, or over a buffer of its
   // own when `buffer` is null. The size must be positive.
   PanelFrame(int width, int height, unsigned char* buffer, TickDraw draw);
+  // The same, and with `with_accent` an accent plane of its own beside it.
+  PanelFrame(int width, int height, unsigned char* buffer, TickDrawAccent draw, bool with_accent);
   PanelFrame(const PanelFrame&) = delete;
   PanelFrame& operator=(const PanelFrame&) = delete;
 
-  // Counts one more tick and draws its frame: the buffer cleared, the
-  // drawing with `command` as the line typed, then the whole frame
-  // inverted on the inverted stretches when `schedule` is on.
+  // Counts one more tick and draws its frame: the buffer and the accent
+  // plane cleared, the drawing with `command` as the line typed, then the
+  // whole buffer inverted on the inverted stretches when `schedule` is on.
+  // The accent plane is never inverted: a flipped accent would cover the
+  // panel in it.
   void tick(bool schedule, const std::string& command);
 
   const unsigned char* frame() const { return bits; }
+  // Null when the panel has no accent plane.
+  const unsigned char* accent() const { return accent_plane ? accent_bits.data() : nullptr; }
   long byte_count() const { return bytes; }
   int ticks() const { return tick_count; }
 
@@ -41,7 +55,9 @@ class PanelFrame {
   std::vector<unsigned char> own;
   unsigned char* bits;
   LowLevelRenderer renderer;
-  TickDraw draw;
+  std::vector<unsigned char> accent_bits;
+  std::optional<LowLevelRenderer> accent_plane;
+  TickDrawAccent draw;
   int tick_count = 0;
 };
 

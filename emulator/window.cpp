@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "emulator/display.h"
+#include "emulator/headless_frames.h"
 #include "emulator/qemu_firmware.h"
+#include "emulator/refresh_playback.h"
 #include "emulator/rgba.h"
 #include "emulator/terminal.h"
 #include "emulator/tick.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr int kMaxScale = 8;
 constexpr int kMaxTickMs = 60000;
 constexpr int kMaxFrames = 9999;
+constexpr int kMaxRefreshMs = 60000;
+constexpr int kMaxFullEvery = 9999;
 // Far beyond any panel, and small enough that width x height x 4 RGBA bytes
 // fit in an int.
 constexpr long kMaxPanelPixels = 16L * 1024 * 1024;
@@ -125,6 +129,38 @@ const ValueOption kValueOptions[] = {
        e = "--colors needs classic, paper or oled, not \"" + v + "\"";
        return false;
      }},
+    {"--refresh",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       if (v == "instant" || v == "full" || v == "partial") {
+         o.refresh.mode = v == "full"      ? RefreshMode::kFull
+                          : v == "partial" ? RefreshMode::kPartial
+                                           : RefreshMode::kInstant;
+         return true;
+       }
+       e = "--refresh needs instant, full or partial, not \"" + v + "\"";
+       return false;
+     }},
+    {"--refresh-ms",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--refresh-ms", v, 1, kMaxRefreshMs, o.refresh.refresh_ms, e);
+     }},
+    {"--partial-ms",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--partial-ms", v, 1, kMaxRefreshMs, o.refresh.partial_ms, e);
+     }},
+    {"--full-every",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--full-every", v, 1, kMaxFullEvery, o.refresh.full_every, e);
+     }},
+    {"--accent",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       if (v == "red" || v == "yellow") {
+         o.accent = v == "red" ? PanelAccent::kRed : PanelAccent::kYellow;
+         return true;
+       }
+       e = "--accent needs red or yellow, not \"" + v + "\"";
+       return false;
+     }},
     {"--command",
      [](const std::string& v, WindowOptions& o, std::string& e) {
        o.command = v;
@@ -189,6 +225,27 @@ bool next_option(int argc, const char* const* argv, int& i, std::string& word, s
   return true;
 }
 
+// The refresh's timings and outlines belong to the modes that use them.
+std::string refresh_combination_error(const WindowOptions& o,
+                                      const std::vector<std::string>& given) {
+  auto was_given = [&given](const char* name) {
+    return std::find(given.begin(), given.end(), name) != given.end();
+  };
+  if (!o.firmware.empty() && o.accent != PanelAccent::kNone) {
+    return "--accent cannot be given with --from-qemu: a firmware's frames are black and white";
+  }
+  const RefreshMode mode = o.refresh.mode;
+  if (was_given("--refresh-ms") && mode == RefreshMode::kInstant) {
+    return "--refresh-ms needs --refresh full or partial";
+  }
+  for (const char* partial_only : {"--partial-ms", "--full-every", "--show-windows"}) {
+    if (was_given(partial_only) && mode != RefreshMode::kPartial) {
+      return std::string(partial_only) + " needs --refresh partial";
+    }
+  }
+  return "";
+}
+
 // The options that only make sense together.
 std::string combination_error(const WindowOptions& o, bool have_out) {
   if (o.frames > 0 && !have_out) return "--frames needs --out DIR, the folder to write to";
@@ -210,6 +267,20 @@ std::string combination_error(const WindowOptions& o, bool have_out) {
 }
 
 // ---- The window ----------------------------------------------------------
+
+// The program's drawing, in the form that also takes an accent plane.
+TickDrawAccent panel_draw(const PanelApp& app) {
+  if (app.draw_with_accent) return app.draw_with_accent;
+  return [draw = app.draw](LowLevelRenderer& panel, LowLevelRenderer*, int tick,
+                           const std::string& command) {
+    if (draw) draw(panel, tick, command);
+  };
+}
+
+// The accent colour the panel has: the one asked for, else the program's.
+PanelAccent panel_accent(const PanelApp& app, const WindowOptions& options) {
+  return options.accent != PanelAccent::kNone ? options.accent : app.accent;
+}
 
 RgbaConverter converter_for(PanelColors colors) {
   const PanelRgb on = set_pixel_rgb(colors);
@@ -341,6 +412,13 @@ class PanelWindow {
     texture.update(rgba_pixels.data());
   }
 
+  // The same for a picture already in RGBA, four bytes a pixel.
+  void show_rgba(const unsigned char* rgba) { texture.update(rgba); }
+
+  void set_title(const std::string& title) {
+    window.setTitle(sf::String::fromUtf8(title.begin(), title.end()));
+  }
+
   void present() {
     window.clear(sf::Color(background.r, background.g, background.b, 255));
     window.draw(sprite, sf::RenderStates::Default);
@@ -384,13 +462,64 @@ std::unique_ptr<PanelWindow> make_window(const PanelApp& app, const WindowOption
   return window;
 }
 
+// What the window shows of each tick's frame: the frame as it is, or, for
+// a panel in three colours or refreshed as e-paper does, the pictures of
+// the refresh model at their moments, the title counting the refreshes.
+class FramePresenter {
+ public:
+  FramePresenter(const PanelApp& app, const WindowOptions& options, PanelAccent accent,
+                 const unsigned char* initial, PanelWindow& shown_in)
+      : window(shown_in),
+        counted(options.refresh.mode != RefreshMode::kInstant),
+        title(options.title.empty() ? app.title : options.title) {
+    if (counted || accent != PanelAccent::kNone) {
+      playback =
+          std::make_unique<RefreshPlayback>(app.width, app.height, options.tick_ms, options.refresh,
+                                            shown_palette(options.colors, accent), initial);
+      playback->advance(0);
+      window.show_rgba(playback->rgba());
+    } else {
+      window.show(initial);
+    }
+    if (counted) window.set_title(refresh_title(title, 0, 0));
+  }
+
+  // The frame of the tick that has just come; `accent` may be null.
+  void show(const unsigned char* plane, const unsigned char* accent) {
+    if (!playback) {
+      window.show(plane);
+      return;
+    }
+    playback->show(plane, accent);
+    if (counted) {
+      window.set_title(refresh_title(title, playback->refresh_count(), playback->share_percent()));
+    }
+  }
+
+  // Brings the picture to `ms` after the last tick.
+  void advance(long long ms) {
+    if (playback && playback->advance(ms)) window.show_rgba(playback->rgba());
+  }
+
+  // How long after the last tick the next one is due.
+  int period_ms(int tick_ms) const { return playback ? playback->period_ms() : tick_ms; }
+
+ private:
+  PanelWindow& window;
+  bool counted;
+  std::string title;
+  std::unique_ptr<RefreshPlayback> playback;
+};
+
 // The loop: events, the terminal, a tick when one is due, presentation.
 void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window) {
   set_command_listener(app.on_command);
-  PanelFrame frame(app.width, app.height, app.buffer, app.draw);
+  const PanelAccent accent = panel_accent(app, options);
+  PanelFrame frame(app.width, app.height, app.buffer, panel_draw(app),
+                   accent != PanelAccent::kNone);
   // Until the first tick the window shows the panel as it starts: clear,
   // or as the program's own buffer holds it.
-  window.show(frame.frame());
+  FramePresenter presenter(app, options, accent, frame.frame(), window);
   // Taken only now that the window is open, so that no failure to open it
   // leaves the terminal changed.
   const termios saved_termios = configure_terminal();
@@ -398,13 +527,16 @@ void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& wi
   while (window.is_open()) {
     window.handle_events();
     poll_terminal();
-    if (clock.getElapsedTime().asMilliseconds() >= options.tick_ms) {
+    // A refresh longer than the tick holds the next tick back, as firmware
+    // waits for a busy panel.
+    if (clock.getElapsedTime().asMilliseconds() >= presenter.period_ms(options.tick_ms)) {
       // Restarted at once: the next tick is due a period from now, and a
       // late tick is not made up.
       clock.restart();
       frame.tick(options.invert, command_buffer);
-      window.show(frame.frame());
+      presenter.show(frame.frame(), frame.accent());
     }
+    presenter.advance(clock.getElapsedTime().asMilliseconds());
     window.present();
   }
   // The terminal comes back before the window and its resources go.
@@ -436,7 +568,8 @@ int run_firmware_loop(const PanelApp& app, const WindowOptions& options, PanelWi
       app.buffer == nullptr ? static_cast<size_t>(frame_payload_bytes(app.width, app.height)) : 0);
   unsigned char* const bits = app.buffer != nullptr ? app.buffer : own.data();
   std::vector<unsigned char> frame;
-  window.show(bits);
+  // A firmware's frames have no accent plane.
+  FramePresenter presenter(app, options, PanelAccent::kNone, bits, window);
   set_key_listener([&firmware](char byte) { firmware.send_keys(std::string(1, byte)); });
   const termios saved_termios = configure_terminal();
   sf::Clock clock;
@@ -446,13 +579,14 @@ int run_firmware_loop(const PanelApp& app, const WindowOptions& options, PanelWi
     window.handle_events();
     poll_terminal();
     const bool ended = !over && firmware.ended();
-    if (ended || clock.getElapsedTime().asMilliseconds() >= options.tick_ms) {
+    if (ended || clock.getElapsedTime().asMilliseconds() >= presenter.period_ms(options.tick_ms)) {
       if (!ended) clock.restart();
       if (firmware.take_latest_frame(frame)) {
         std::memcpy(bits, frame.data(), frame.size());
-        window.show(bits);
+        presenter.show(bits, nullptr);
       }
     }
+    presenter.advance(clock.getElapsedTime().asMilliseconds());
     if (ended) {
       over = true;
       std::cerr << name << ": " << firmware.message() << "\n";
@@ -514,17 +648,16 @@ bool check_out_dir(const std::string& dir, std::string& error) {
   return true;
 }
 
-// Frame n as DIR/frame-NNNN.pbm and DIR/frame-NNNN.png.
-bool write_frame_files(const PanelApp& app, const WindowOptions& options, int n,
-                       const unsigned char* frame, std::string& error) {
-  char stem[32];
-  std::snprintf(stem, sizeof stem, "/frame-%04d", n);
-  const std::string base = options.out_dir + stem;
-  const PanelRgb on = set_pixel_rgb(options.colors);
-  const PanelRgb off = clear_pixel_rgb(options.colors);
-  return write_file_whole(base + ".pbm", encode_pbm(frame, app.width, app.height), error) &&
-         write_file_whole(base + ".png",
-                          encode_png(frame, app.width, app.height, options.scale, on, off), error);
+// What a headless run has written, the refresh's log and its totals.
+bool finish_frames(HeadlessFrames& files, const std::string& name) {
+  std::string error;
+  if (!files.finish(error)) {
+    std::cerr << name << ": " << error << "\n";
+    return false;
+  }
+  const std::string summary = files.summary();
+  if (!summary.empty()) std::cout << name << ": " << summary << "\n";
+  return true;
 }
 
 // The firmware's first N frames, each written as it comes.
@@ -537,6 +670,10 @@ int write_firmware_frames(const PanelApp& app, const WindowOptions& options,
     return 1;
   }
   std::vector<unsigned char> frame;
+  // The panel starts clear, as the firmware's board does.
+  const std::vector<unsigned char> clear(
+      static_cast<size_t>((static_cast<long>(app.width) * app.height + 7) / 8), 0);
+  HeadlessFrames files(app.width, app.height, options, PanelAccent::kNone, clear.data());
   for (int n = 1; n <= options.frames; ++n) {
     if (!firmware.next_frame(frame)) {
       std::cerr << name << ": " << firmware.message()
@@ -546,12 +683,12 @@ int write_firmware_frames(const PanelApp& app, const WindowOptions& options,
                 << "\n";
       return 1;
     }
-    if (!write_frame_files(app, options, n, frame.data(), error)) {
+    if (!files.write(n, frame.data(), nullptr, error)) {
       std::cerr << name << ": " << error << "\n";
       return 1;
     }
   }
-  return 0;
+  return finish_frames(files, name) ? 0 : 1;
 }
 
 int write_frames(const PanelApp& app, const WindowOptions& options, const std::string& name) {
@@ -569,15 +706,18 @@ int write_frames(const PanelApp& app, const WindowOptions& options, const std::s
   set_command_listener(nullptr);
   // As if typed without Enter: the line editor keeps what it would keep.
   for (char c : options.command) handle_command_char(c);
-  PanelFrame frame(app.width, app.height, app.buffer, app.draw);
+  const PanelAccent accent = panel_accent(app, options);
+  PanelFrame frame(app.width, app.height, app.buffer, panel_draw(app),
+                   accent != PanelAccent::kNone);
+  HeadlessFrames files(app.width, app.height, options, accent, frame.frame());
   for (int n = 1; n <= options.frames; ++n) {
     frame.tick(options.invert, command_buffer);
-    if (!write_frame_files(app, options, n, frame.frame(), error)) {
+    if (!files.write(n, frame.frame(), frame.accent(), error)) {
       std::cerr << name << ": " << error << "\n";
       return 1;
     }
   }
-  return 0;
+  return finish_frames(files, name) ? 0 : 1;
 }
 
 }  // namespace
@@ -594,6 +734,14 @@ PanelRgb set_pixel_rgb(PanelColors colors) {
   return {255, 255, 255};
 }
 
+PanelRgb accent_pixel_rgb(PanelAccent accent) {
+  // The muted red and the deep yellow of the inks such panels have.
+  if (accent == PanelAccent::kYellow) return {0xE8, 0xB8, 0x00};
+  return {0xC0, 0x20, 0x28};
+}
+
+PanelRgb refresh_outline_rgb() { return {0x00, 0x99, 0xFF}; }
+
 PanelRgb clear_pixel_rgb(PanelColors colors) {
   switch (colors) {
     case PanelColors::kPaper:
@@ -608,6 +756,7 @@ PanelRgb clear_pixel_rgb(PanelColors colors) {
 ParsedOptions parse_window_options(int argc, const char* const* argv) {
   ParsedOptions parsed;
   bool have_out = false;
+  std::vector<std::string> given;
   std::string error;
   for (int i = 1; i < argc && error.empty(); ++i) {
     std::string word;
@@ -617,8 +766,11 @@ ParsedOptions parse_window_options(int argc, const char* const* argv) {
       parsed.outcome = ParsedOptions::Outcome::kHelp;
       return parsed;
     }
+    given.push_back(word);
     if (word == "--no-invert") {
       parsed.options.invert = false;
+    } else if (word == "--show-windows") {
+      parsed.options.refresh.show_windows = true;
     } else if (const ValueOption* option = value_option(word)) {
       have_out = have_out || word == "--out";
       option->apply(value, parsed.options, error);
@@ -627,6 +779,7 @@ ParsedOptions parse_window_options(int argc, const char* const* argv) {
     }
   }
   if (error.empty()) error = combination_error(parsed.options, have_out);
+  if (error.empty()) error = refresh_combination_error(parsed.options, given);
   if (!error.empty()) {
     parsed.outcome = ParsedOptions::Outcome::kError;
     parsed.error = error;
@@ -648,10 +801,27 @@ std::string window_usage(const std::string& program) {
          "  --colors NAME      what a set and a clear pixel look like: classic (white\n"
          "                     and black, the default), paper (off-white and ink grey)\n"
          "                     or oled (blue-white on black)\n"
+         "  --refresh MODE     how each new frame reaches the panel: instant (at once,\n"
+         "                     the default), full (the flashing of a full refresh) or\n"
+         "                     partial (only the part that changed, leaving faint\n"
+         "                     ghosts; the first refresh is full); the title then\n"
+         "                     counts refreshes and the share of time they take\n"
+         "  --refresh-ms N     with full or partial: a full refresh's length, 1 to\n"
+         "                     60000 (default 2000)\n"
+         "  --partial-ms N     with partial: a partial refresh's length, 1 to 60000\n"
+         "                     (default 300)\n"
+         "  --full-every N     with partial: every Nth refresh is a full one, which\n"
+         "                     clears the ghosts (1 to 9999)\n"
+         "  --show-windows     with partial: outline each part redrawn\n"
+         "  --accent COLOR     a three-colour panel, red or yellow, for a program that\n"
+         "                     draws an accent plane\n"
          "  --frames N --out DIR\n"
          "                     no window: draw ticks 1 to N (1 to 9999) and write each\n"
          "                     as DIR/frame-0001.pbm and DIR/frame-0001.png, the PNG\n"
-         "                     at the chosen scale and colors; needs no display\n"
+         "                     at the chosen scale and colors; needs no display. With\n"
+         "                     an accent also frame-0001-accent.pbm; with --refresh\n"
+         "                     full or partial also frame-0001-shown.png, the panel\n"
+         "                     as it looks (ghosts grey), and refresh-log.csv\n"
          "  --command TEXT     with --frames: the command line the frames show as typed\n"
          "  --from-qemu FIRMWARE.elf --board BOARD\n"
          "                     the firmware draws: qemu runs it on the emulated board,\n"
@@ -679,6 +849,10 @@ int run_panel(const PanelApp& app, int argc, char** argv) {
       return 2;
     case ParsedOptions::Outcome::kRun:
       break;
+  }
+  if (parsed.options.accent != PanelAccent::kNone && !app.draw_with_accent) {
+    std::cerr << name << ": --accent: this program draws in black and white only\n";
+    return 2;
   }
   if (parsed.options.frames > 0) return write_frames(app, parsed.options, name);
   return open_window(app, parsed.options, name, true);

@@ -20,12 +20,26 @@
 // run_panel also takes the options every such program accepts (see
 // window_usage), among them a headless mode that writes frames as image
 // files and needs no display.
+//
+// A three-colour panel (black, white and red or yellow) has a second
+// plane, the accent plane: set `accent` (or pass --accent) and draw with
+// `draw_with_accent`, which also gets a renderer over that plane. Where a
+// pixel is set in it, the panel shows the accent colour over black and
+// white.
+//
+// With --refresh full or partial the window shows each new frame the way
+// an e-paper panel refreshes (see emulator/refresh_model.h): the flashing
+// of a full refresh, or only the changed part redrawn, leaving faint ghosts.
+// The next tick waits until the panel has finished, and the title then
+// adds the refreshes so far and the share of the time spent refreshing,
+// "<title>: 12 refreshes, 40% of the time refreshing".
 #ifndef EMULATOR_WINDOW_H
 #define EMULATOR_WINDOW_H
 
 #include <functional>
 #include <string>
 
+#include "emulator/refresh_model.h"
 #include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
 
@@ -41,6 +55,16 @@ enum class PanelColors {
 PanelRgb set_pixel_rgb(PanelColors colors);
 PanelRgb clear_pixel_rgb(PanelColors colors);
 
+// The third colour of a three-colour panel, or none.
+enum class PanelAccent { kNone, kRed, kYellow };
+
+// The red, green and blue the window shows accent ink in; the same in
+// every PanelColors.
+PanelRgb accent_pixel_rgb(PanelAccent accent);
+
+// The outline --show-windows draws around each partial refresh's window.
+PanelRgb refresh_outline_rgb();
+
 // What the command line can change; the defaults are the emulator's.
 struct WindowOptions {
   int scale = 1;       // whole zoom of the window, 1 to 8, nearest neighbour
@@ -51,6 +75,10 @@ struct WindowOptions {
   int frames = 0;       // above 0: headless, ticks 1 to `frames` into `out_dir`
   std::string out_dir;  // the folder the headless frames go to
   std::string command;  // headless: the line the frames show as typed
+  // How each new frame reaches the panel; instant, the default, shows it
+  // at once as the window always has.
+  RefreshOptions refresh;
+  PanelAccent accent = PanelAccent::kNone;  // kNone: the program's own
   // Not empty: the frames come from this firmware ELF, run on qemu's
   // emulated `board` ("microbit" or "mps2-an386"), instead of the drawing.
   std::string firmware;
@@ -63,6 +91,13 @@ struct WindowOptions {
 // The window inverts the frame afterwards on the inverted stretches.
 using PanelDraw =
     std::function<void(LowLevelRenderer& panel, int tick, const std::string& command)>;
+// Draws one frame of a panel that may have an accent colour: `panel` as
+// PanelDraw gets it, and `accent` a renderer over the cleared accent plane
+// (1 = accent ink), or null when the panel has no accent colour, so that
+// one scene can serve both kinds of panel. The window inverts only the
+// black and white plane on the inverted stretches.
+using PanelDrawAccent = std::function<void(LowLevelRenderer& panel, LowLevelRenderer* accent,
+                                           int tick, const std::string& command)>;
 // Receives each line submitted with Enter, after it was printed.
 using PanelCommand = std::function<void(const std::string& line)>;
 
@@ -71,6 +106,11 @@ struct PanelApp {
   int height = 300;
   std::string title = "0.5Hz Update Emulator";
   PanelDraw draw;
+  // Called instead of `draw` when set.
+  PanelDrawAccent draw_with_accent;
+  // The panel's accent colour; --accent chooses one too. With an accent
+  // colour the panel has an accent plane, which the window keeps.
+  PanelAccent accent = PanelAccent::kNone;
   PanelCommand on_command;  // optional
   // Optional: a frame buffer of the program's own, (width * height + 7) / 8
   // bytes, for code that reads it between ticks. Null: the window keeps one.
@@ -89,7 +129,8 @@ struct ParsedOptions {
 
 // Reads the options (argv[0] is the program and is skipped). Values may
 // follow as the next word or after '=' (--scale=2). Anything else, a value
-// out of range, and --frames without --out (or the reverse) are errors.
+// out of range, --frames without --out (or the reverse), and the timings
+// or outlines of a refresh mode not chosen are errors.
 ParsedOptions parse_window_options(int argc, const char* const* argv);
 
 // The --help text: every option with its range and default.
@@ -98,10 +139,17 @@ std::string window_usage(const std::string& program);
 // Parses the options and runs the window or, with --frames, the headless
 // mode: draws ticks 1 to N with the window's schedule and writes each as
 // DIR/frame-NNNN.pbm (binary PBM, in which 1 is black, so a set pixel is 0)
-// and DIR/frame-NNNN.png (magnified by --scale, in --colors), each file
-// whole or not at all. --help prints the usage and returns 0; a bad option
-// prints one line and a hint to standard error and returns 2; a missing or
-// unwritable DIR one line and 1.
+// and DIR/frame-NNNN.png (magnified by --scale, in --colors, the accent
+// over them), a tick's files all whole or none. A panel with an accent plane
+// also gets DIR/frame-NNNN-accent.pbm, in which 1 (black) is accent ink.
+// With --refresh full or partial, DIR/frame-NNNN-shown.png is the panel
+// as it looks once the tick's refresh has ended (ghosts grey; with
+// --show-windows the tick's partial window outlined), DIR/refresh-log.csv
+// has one row per tick (tick,kind,x,y,w,h,ms), and one line on standard
+// output gives the refreshes and the share of the time spent refreshing.
+// --help prints the usage and returns 0; a bad option prints one line and
+// a hint to standard error and returns 2, as does --accent for a program
+// that draws no accent plane; a missing or unwritable DIR one line and 1.
 // With --from-qemu FIRMWARE.elf --board BOARD the firmware draws instead:
 // qemu runs it on the emulated board, the window shows the newest frame it
 // has sent at each tick, the terminal's keys go to the board's UART as

@@ -39,21 +39,65 @@ int view_scale(int width, int height) {
 
 constexpr PanelRgb kWhite = {255, 255, 255};
 constexpr PanelRgb kBlack = {0, 0, 0};
+// Accent ink in the pictures of a mismatch, whatever its colour on the
+// panel.
+constexpr PanelRgb kAccentRed = {200, 30, 30};
 
-// The difference: pixels both agree on, dimmed; set only in the frame, red;
-// set only in the golden file, blue.
-std::string encode_difference(const unsigned char* frame, const FrameImage& golden, int scale) {
-  const int w = golden.width;
-  const int h = golden.height;
+// One plane's bit at (x, y); a null plane has none set.
+bool plane_pixel(const unsigned char* plane, int width, int height, int x, int y) {
+  return plane != nullptr && frame_pixel(plane, width, height, x, y);
+}
+
+// A frame's two planes, or a golden file's, as a mismatch's pictures need
+// them; `accent` may be null.
+struct Planes {
+  const unsigned char* frame;
+  const unsigned char* accent;
+};
+
+// The frame or golden file as it looks, magnified: accent over white and
+// black.
+std::string encode_look(Planes planes, int w, int h, int scale) {
+  if (planes.accent == nullptr) return encode_png(planes.frame, w, h, scale, kWhite, kBlack);
   std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3 * scale * scale);
   const long row_length = static_cast<long>(w) * scale * 3;
   for (int y = 0; y < h * scale; ++y) {
     for (int x = 0; x < w * scale; ++x) {
-      const bool actual = frame_pixel(frame, w, h, x / scale, y / scale);
-      const bool expected = golden.pixel(x / scale, y / scale);
-      PanelRgb c = actual ? PanelRgb{150, 150, 150} : PanelRgb{40, 40, 40};
-      if (actual && !expected) c = {255, 40, 40};
-      if (!actual && expected) c = {40, 120, 255};
+      const int px = x / scale;
+      const int py = y / scale;
+      const PanelRgb c = plane_pixel(planes.accent, w, h, px, py)  ? kAccentRed
+                         : frame_pixel(planes.frame, w, h, px, py) ? kWhite
+                                                                   : kBlack;
+      unsigned char* p = rgb.data() + y * row_length + x * 3;
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+    }
+  }
+  return encode_rgb_png(rgb.data(), w * scale, h * scale);
+}
+
+// The difference: pixels both agree on, dimmed; set only in the frame, red;
+// set only in the golden file, blue; accent ink only in the frame,
+// magenta; only in the golden file, green. Where the accent differs, that
+// is what shows.
+std::string encode_difference(Planes actual, Planes golden, int w, int h, int scale) {
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3 * scale * scale);
+  const long row_length = static_cast<long>(w) * scale * 3;
+  for (int y = 0; y < h * scale; ++y) {
+    for (int x = 0; x < w * scale; ++x) {
+      const int px = x / scale;
+      const int py = y / scale;
+      const bool set = frame_pixel(actual.frame, w, h, px, py);
+      const bool expected = frame_pixel(golden.frame, w, h, px, py);
+      const bool accent = plane_pixel(actual.accent, w, h, px, py);
+      const bool expected_accent = plane_pixel(golden.accent, w, h, px, py);
+      PanelRgb c = set ? PanelRgb{150, 150, 150} : PanelRgb{40, 40, 40};
+      if (accent && expected_accent) c = {150, 70, 70};
+      if (set && !expected) c = {255, 40, 40};
+      if (!set && expected) c = {40, 120, 255};
+      if (accent && !expected_accent) c = {255, 60, 255};
+      if (!accent && expected_accent) c = {60, 200, 80};
       unsigned char* p = rgb.data() + y * row_length + x * 3;
       p[0] = c.r;
       p[1] = c.g;
@@ -68,6 +112,126 @@ std::string write_picture(const std::string& path, const std::string& bytes) {
   if (!write_file_whole(path, bytes, error)) return "(could not be written: " + error + ")";
   return path;
 }
+
+bool has_ink(const unsigned char* plane, int width, int height) {
+  if (plane == nullptr) return false;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (frame_pixel(plane, width, height, x, y)) return true;
+    }
+  }
+  return false;
+}
+
+// The plane with every bit flipped: an accent file shows accent ink dark,
+// and the frame files' encoders and reader take a set bit as light.
+std::vector<unsigned char> flipped(const unsigned char* plane, int width, int height) {
+  std::vector<unsigned char> out(plane, plane + (static_cast<long>(width) * height + 7) / 8);
+  for (unsigned char& b : out) b = static_cast<unsigned char>(~b);
+  return out;
+}
+
+std::string encode_golden(const unsigned char* plane, int width, int height, bool as_pbm) {
+  return as_pbm ? encode_pbm(plane, width, height)
+                : encode_png(plane, width, height, 1, kWhite, kBlack);
+}
+
+// Writes the frame as the golden files, in the format their name says:
+// the accent plane's when it has ink, and none left over when it has none.
+testing::AssertionResult update_golden(Planes planes, int width, int height,
+                                       const std::string& golden_path, bool as_pbm) {
+  const std::filesystem::path parent = std::filesystem::path(golden_path).parent_path();
+  std::error_code ignored;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  std::string error;
+  if (!write_file_whole(golden_path, encode_golden(planes.frame, width, height, as_pbm), error)) {
+    return testing::AssertionFailure() << "PANEL_UPDATE_GOLDEN is set, but " << error;
+  }
+  std::cout << "[ golden   ] wrote " << golden_path << "\n";
+  const std::string accent_path = accent_golden_path(golden_path);
+  if (has_ink(planes.accent, width, height)) {
+    const std::vector<unsigned char> dark = flipped(planes.accent, width, height);
+    if (!write_file_whole(accent_path, encode_golden(dark.data(), width, height, as_pbm), error)) {
+      return testing::AssertionFailure() << "PANEL_UPDATE_GOLDEN is set, but " << error;
+    }
+    std::cout << "[ golden   ] wrote " << accent_path << "\n";
+  } else if (std::filesystem::exists(accent_path)) {
+    if (!std::filesystem::remove(accent_path, ignored) || ignored) {
+      return testing::AssertionFailure() << "PANEL_UPDATE_GOLDEN is set, but " << accent_path
+                                         << " cannot be removed (" << ignored.message() << ")";
+    }
+    std::cout << "[ golden   ] removed " << accent_path << ", the frame has no accent ink\n";
+  }
+  return testing::AssertionSuccess() << "wrote " << golden_path;
+}
+
+// Where a frame and a golden frame of the same size differ, in either
+// plane.
+struct Difference {
+  long count = 0;
+  int left = 0, top = 0, right = -1, bottom = -1;  // the box of the differing pixels
+  std::string first;                               // the first eight, one per line
+};
+
+Difference difference(Planes actual, Planes expected, int width, int height) {
+  Difference d;
+  d.left = width;
+  d.top = height;
+  std::ostringstream first;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool set = frame_pixel(actual.frame, width, height, x, y);
+      const bool expected_set = frame_pixel(expected.frame, width, height, x, y);
+      const bool ink = plane_pixel(actual.accent, width, height, x, y);
+      const bool expected_ink = plane_pixel(expected.accent, width, height, x, y);
+      if (set == expected_set && ink == expected_ink) continue;
+      if (d.count < 8 && ink != expected_ink) {
+        first << "\n  (" << x << ", " << y << "): " << (ink ? "accent ink" : "no accent ink")
+              << " in the frame, " << (ink ? "none" : "accent ink") << " in the golden file";
+      } else if (d.count < 8) {
+        first << "\n  (" << x << ", " << y << "): " << (set ? "set" : "clear") << " in the frame, "
+              << (set ? "clear" : "set") << " in the golden file";
+      }
+      ++d.count;
+      d.left = std::min(d.left, x);
+      d.right = std::max(d.right, x);
+      d.top = std::min(d.top, y);
+      d.bottom = std::max(d.bottom, y);
+    }
+  }
+  d.first = first.str();
+  return d;
+}
+
+// The pictures of a mismatch, written beside each other as `stem`-*.png.
+class MismatchPictures {
+ public:
+  MismatchPictures(Planes frame, int width, int height, const std::string& golden_path)
+      : frame_(frame), width_(width), height_(height), scale_(view_scale(width, height)) {
+    const std::string dir = panel_test_output_dir();
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    stem_ = dir + "/" + test_label() + "-" + std::filesystem::path(golden_path).stem().string();
+  }
+
+  std::string actual() const {
+    return write_picture(stem_ + "-actual.png", encode_look(frame_, width_, height_, scale_));
+  }
+  std::string expected(Planes golden) const {
+    return write_picture(stem_ + "-expected.png", encode_look(golden, width_, height_, scale_));
+  }
+  std::string diff(Planes golden) const {
+    return write_picture(stem_ + "-diff.png",
+                         encode_difference(frame_, golden, width_, height_, scale_));
+  }
+
+ private:
+  Planes frame_;
+  int width_;
+  int height_;
+  int scale_;
+  std::string stem_;
+};
 
 }  // namespace
 
@@ -136,99 +300,30 @@ std::string panel_test_output_dir() {
   return "panel-test-output";
 }
 
-namespace {
-
-// Writes the frame as the golden file, in the format its name says.
-testing::AssertionResult update_golden(const unsigned char* frame, int width, int height,
-                                       const std::string& golden_path, bool as_pbm) {
-  const std::filesystem::path parent = std::filesystem::path(golden_path).parent_path();
-  std::error_code ignored;
-  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  const std::string bytes = as_pbm ? encode_pbm(frame, width, height)
-                                   : encode_png(frame, width, height, 1, kWhite, kBlack);
-  std::string error;
-  if (!write_file_whole(golden_path, bytes, error)) {
-    return testing::AssertionFailure() << "PANEL_UPDATE_GOLDEN is set, but " << error;
-  }
-  std::cout << "[ golden   ] wrote " << golden_path << "\n";
-  return testing::AssertionSuccess() << "wrote " << golden_path;
+std::string accent_golden_path(const std::string& golden_path) {
+  const std::filesystem::path path(golden_path);
+  const std::string name = path.stem().string() + "-accent" + path.extension().string();
+  return (path.parent_path() / name).string();
 }
-
-// Where a frame and a golden frame of the same size differ.
-struct Difference {
-  long count = 0;
-  int left = 0, top = 0, right = -1, bottom = -1;  // the box of the differing pixels
-  std::string first;                               // the first eight, one per line
-};
-
-Difference difference(const unsigned char* frame, const FrameImage& golden) {
-  Difference d;
-  d.left = golden.width;
-  d.top = golden.height;
-  std::ostringstream first;
-  for (int y = 0; y < golden.height; ++y) {
-    for (int x = 0; x < golden.width; ++x) {
-      const bool actual = frame_pixel(frame, golden.width, golden.height, x, y);
-      if (actual == golden.pixel(x, y)) continue;
-      if (d.count < 8) {
-        first << "\n  (" << x << ", " << y << "): " << (actual ? "set" : "clear")
-              << " in the frame, " << (actual ? "clear" : "set") << " in the golden file";
-      }
-      ++d.count;
-      d.left = std::min(d.left, x);
-      d.right = std::max(d.right, x);
-      d.top = std::min(d.top, y);
-      d.bottom = std::max(d.bottom, y);
-    }
-  }
-  d.first = first.str();
-  return d;
-}
-
-// The pictures of a mismatch, written beside each other as `stem`-*.png.
-class MismatchPictures {
- public:
-  MismatchPictures(const unsigned char* frame, int width, int height,
-                   const std::string& golden_path)
-      : frame_(frame), width_(width), height_(height), scale_(view_scale(width, height)) {
-    const std::string dir = panel_test_output_dir();
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
-    stem_ = dir + "/" + test_label() + "-" + std::filesystem::path(golden_path).stem().string();
-  }
-
-  std::string actual() const {
-    return write_picture(stem_ + "-actual.png",
-                         encode_png(frame_, width_, height_, scale_, kWhite, kBlack));
-  }
-  std::string expected(const FrameImage& golden) const {
-    return write_picture(stem_ + "-expected.png",
-                         encode_png(golden.bits.data(), width_, height_, scale_, kWhite, kBlack));
-  }
-  std::string diff(const FrameImage& golden) const {
-    return write_picture(stem_ + "-diff.png", encode_difference(frame_, golden, scale_));
-  }
-
- private:
-  const unsigned char* frame_;
-  int width_;
-  int height_;
-  int scale_;
-  std::string stem_;
-};
-
-}  // namespace
 
 testing::AssertionResult matches_golden(const unsigned char* frame, int width, int height,
                                         const std::string& golden_path) {
+  return matches_golden(frame, nullptr, width, height, golden_path);
+}
+
+testing::AssertionResult matches_golden(const unsigned char* frame, const unsigned char* accent,
+                                        int width, int height, const std::string& golden_path) {
   const std::string ext = lower_extension(golden_path);
   if (ext != ".pbm" && ext != ".png") {
     return testing::AssertionFailure()
            << golden_path << ": a golden file is a .pbm or a .png, by its name";
   }
-  if (updating_goldens()) return update_golden(frame, width, height, golden_path, ext == ".pbm");
+  // A plane without ink is shown as none, so that the pictures of a
+  // black and white frame stay in black and white.
+  const Planes actual = {frame, has_ink(accent, width, height) ? accent : nullptr};
+  if (updating_goldens()) return update_golden(actual, width, height, golden_path, ext == ".pbm");
 
-  const MismatchPictures pictures(frame, width, height, golden_path);
+  const MismatchPictures pictures(actual, width, height, golden_path);
   if (!std::filesystem::exists(golden_path)) {
     return testing::AssertionFailure()
            << "the golden file " << golden_path
@@ -247,15 +342,41 @@ testing::AssertionResult matches_golden(const unsigned char* frame, int width, i
            << " is " << golden.width << " x " << golden.height << " (the frame is in "
            << pictures.actual() << ")";
   }
-  const Difference d = difference(frame, golden);
+  // The accent's golden file, read with its dark ink flipped into set bits.
+  const std::string accent_path = accent_golden_path(golden_path);
+  FrameImage golden_accent;
+  const bool accent_file = std::filesystem::exists(accent_path);
+  if (accent_file) {
+    if (!read_frame_file(accent_path, golden_accent, error)) {
+      return testing::AssertionFailure() << "the accent's golden file cannot be read: " << error;
+    }
+    if (golden_accent.width != width || golden_accent.height != height) {
+      return testing::AssertionFailure()
+             << "the frame is " << width << " x " << height << ", the accent's golden file "
+             << accent_path << " is " << golden_accent.width << " x " << golden_accent.height
+             << " (the frame is in " << pictures.actual() << ")";
+    }
+    golden_accent.bits = flipped(golden_accent.bits.data(), width, height);
+  }
+  const Planes expected = {golden.bits.data(),
+                           accent_file && has_ink(golden_accent.bits.data(), width, height)
+                               ? golden_accent.bits.data()
+                               : nullptr};
+  const Difference d = difference(actual, expected, width, height);
   if (d.count == 0) return testing::AssertionSuccess();
+  const bool three_colours = actual.accent != nullptr || expected.accent != nullptr;
   return testing::AssertionFailure()
          << d.count << " of " << static_cast<long>(width) * height
-         << " pixels differ from the golden file " << golden_path << ", within columns " << d.left
+         << " pixels differ from the golden file " << golden_path
+         << (three_colours ? " and " + accent_path : std::string()) << ", within columns " << d.left
          << "-" << d.right << " and rows " << d.top << "-" << d.bottom << "; the first:" << d.first
-         << "\n  expected: " << pictures.expected(golden) << "\n  actual:   " << pictures.actual()
-         << "\n  diff:     " << pictures.diff(golden)
-         << " (red: set only in the frame, blue: set only in the golden file)"
+         << "\n  expected: " << pictures.expected(expected) << "\n  actual:   " << pictures.actual()
+         << "\n  diff:     " << pictures.diff(expected)
+         << " (red: set only in the frame, blue: set only in the golden file"
+         << (three_colours ? "; magenta: accent ink only in the frame, green: only in the golden "
+                             "file"
+                           : "")
+         << ")"
          << "\n  PANEL_UPDATE_GOLDEN=1 makes this frame the golden one.";
 }
 
@@ -263,4 +384,6 @@ PanelTestFrame::PanelTestFrame(int frame_width, int frame_height)
     : width(frame_width),
       height(frame_height),
       storage(static_cast<size_t>((static_cast<long>(frame_width) * frame_height + 7) / 8), 0),
-      renderer(storage.data(), frame_width, frame_height) {}
+      accent_storage(storage.size(), 0),
+      renderer(storage.data(), frame_width, frame_height),
+      accent(accent_storage.data(), frame_width, frame_height) {}

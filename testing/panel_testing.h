@@ -18,6 +18,16 @@
 // With PANEL_UPDATE_GOLDEN=1 in the environment the comparison writes the
 // frame to the golden file instead (in the format its extension names,
 // folders made as needed) and passes.
+//
+// A three-colour frame has an accent plane beside it (1 = accent ink, as
+// PanelTestFrame's `accent` draws it). Its golden file lies beside the
+// frame's, with "-accent" before the extension, as the headless mode
+// writes frame-0001-accent.pbm beside frame-0001.pbm, and shows accent ink
+// black (PBM's 1, or a dark PNG pixel). A frame without accent ink needs
+// no such file; updating writes it only for a frame with accent ink, and
+// removes one left from before. The pictures of a mismatch then show the
+// accent in red, and the difference also marks accent ink only in the
+// frame magenta and only in the golden file green.
 #ifndef TESTING_PANEL_TESTING_H
 #define TESTING_PANEL_TESTING_H
 
@@ -42,15 +52,26 @@ std::string frame_picture(const unsigned char* frame, int width, int height);
 bool frame_from_picture(const std::string& art, FrameImage& image, std::string& error);
 
 // Compares the frame with the golden file (.pbm or .png), as described
-// above.
+// above; a frame with no accent plane has no accent ink, so an accent
+// golden file beside it must hold none either.
 testing::AssertionResult matches_golden(const unsigned char* frame, int width, int height,
                                         const std::string& golden_path);
+
+// The same for a three-colour frame: both planes, `accent` (null: none)
+// with accent_golden_path(golden_path).
+testing::AssertionResult matches_golden(const unsigned char* frame, const unsigned char* accent,
+                                        int width, int height, const std::string& golden_path);
+
+// Where the accent plane's golden file of `golden_path` lies:
+// "golden/screen.pbm" gives "golden/screen-accent.pbm".
+std::string accent_golden_path(const std::string& golden_path);
 
 // The folder where the pictures of a mismatch are written.
 std::string panel_test_output_dir();
 
 // A frame buffer that owns its bytes, every pixel clear, and a renderer
-// over it.
+// over it; and an accent plane of the same size, clear too, with its own
+// renderer, for a three-colour panel.
 class PanelTestFrame {
  public:
   PanelTestFrame(int frame_width, int frame_height);
@@ -61,8 +82,13 @@ class PanelTestFrame {
   const unsigned char* bytes() const { return storage.data(); }
   bool pixel(int x, int y) const { return frame_pixel(bytes(), width, height, x, y); }
   std::string picture() const { return frame_picture(bytes(), width, height); }
+  unsigned char* accent_bytes() { return accent_storage.data(); }
+  const unsigned char* accent_bytes() const { return accent_storage.data(); }
+  // The accent plane as text art, '#' for accent ink.
+  std::string accent_picture() const { return frame_picture(accent_bytes(), width, height); }
+  // Both planes against the golden files.
   testing::AssertionResult matches_golden(const std::string& golden_path) const {
-    return ::matches_golden(bytes(), width, height, golden_path);
+    return ::matches_golden(bytes(), accent_bytes(), width, height, golden_path);
   }
 
   const int width;
@@ -70,9 +96,11 @@ class PanelTestFrame {
 
  private:
   std::vector<unsigned char> storage;
+  std::vector<unsigned char> accent_storage;
 
  public:
   LowLevelRenderer renderer;
+  LowLevelRenderer accent;  // draws on the accent plane
 };
 
 #endif  // TESTING_PANEL_TESTING_H

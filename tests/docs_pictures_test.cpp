@@ -65,6 +65,16 @@ const DocsPicture kPictures[] = {
      {"mkdir -p {out}/weather", WEATHER_STATION_PATH " --frames 6 --out {out}/weather --scale 2"},
      "weather/frame-0006.png",
      {}},
+    {"weather_accent.png",
+     {"mkdir -p {out}/accent",
+      WEATHER_STATION_PATH " --accent red --frames 6 --out {out}/accent --scale 2"},
+     "accent/frame-0006.png",
+     {}},
+    {"weather_partial.png",
+     {"mkdir -p {out}/partial", WEATHER_STATION_PATH
+      " --frames 6 --out {out}/partial --scale 2 --refresh partial --show-windows > /dev/null"},
+     "partial/frame-0006-shown.png",
+     {}},
     {"dejavu_sans.png",
      {TEXT_FONT_SHEET_PATH " {out}/dejavu_sans.png dejavu_sans_16 dejavu_sans_24 dejavu_sans_32 "
                            "dejavu_sans_48"},

@@ -71,6 +71,34 @@ TEST(PanelTick, WithoutTheScheduleEveryTickIsAsDrawn) {
   EXPECT_EQ(bits_of(frame.frame()), "........#.......");
 }
 
+TEST(PanelTick, TheAccentPlaneIsClearedEachTickAndNeverInverted) {
+  std::vector<bool> had_accent;
+  PanelFrame frame(
+      8, 2, nullptr,
+      [&had_accent](LowLevelRenderer& panel, LowLevelRenderer* accent, int tick,
+                    const std::string&) {
+        had_accent.push_back(accent != nullptr);
+        panel.set_pixel(0, 0, true);
+        if (accent != nullptr) accent->set_pixel(tick % 8, 1, true);
+      },
+      true);
+  for (int tick = 1; tick <= 8; ++tick) frame.tick(true, "");
+  ASSERT_NE(frame.accent(), nullptr);
+  EXPECT_EQ(bits_of(frame.frame()), ".###############") << "tick 8 inverts the buffer";
+  EXPECT_EQ(bits_of(frame.accent()), "........#.......") << "only tick 8's accent pixel";
+  EXPECT_EQ(had_accent, std::vector<bool>(8, true));
+
+  PanelFrame plain(
+      8, 2, nullptr,
+      [&had_accent](LowLevelRenderer&, LowLevelRenderer* accent, int, const std::string&) {
+        had_accent.push_back(accent != nullptr);
+      },
+      false);
+  plain.tick(true, "");
+  EXPECT_EQ(plain.accent(), nullptr);
+  EXPECT_FALSE(had_accent.back()) << "a panel without an accent plane draws on none";
+}
+
 struct Rgba {
   int r, g, b, a;
   bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }

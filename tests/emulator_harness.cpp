@@ -190,8 +190,12 @@ std::string window_title(Display* display, Window window) {
   return title;
 }
 
-Window find_in_tree(Display* display, Window window, const std::string& title) {
-  if (window_title(display, window) == title) return window;
+// The first window at or below `window` whose title is `title`, or with
+// `prefix_only` one that starts with it.
+Window find_in_tree(Display* display, Window window, const std::string& title,
+                    bool prefix_only = false) {
+  const std::string own = window_title(display, window);
+  if (prefix_only ? !own.empty() && own.rfind(title, 0) == 0 : own == title) return window;
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
@@ -199,7 +203,7 @@ Window find_in_tree(Display* display, Window window, const std::string& title) {
   if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
   Window found = 0;
   for (unsigned int i = 0; i < count && found == 0; ++i) {
-    found = find_in_tree(display, children[i], title);
+    found = find_in_tree(display, children[i], title, prefix_only);
   }
   if (children != nullptr) XFree(children);
   return found;
@@ -458,6 +462,20 @@ XWindow find_window_by_title(Display* display, const std::string& title) {
   const Window found = find_in_tree(display, DefaultRootWindow(display), title);
   XSync(display, False);
   return found;
+}
+
+XWindow find_window_by_title_prefix(Display* display, const std::string& prefix) {
+  last_x_error = 0;
+  const Window found = find_in_tree(display, DefaultRootWindow(display), prefix, true);
+  XSync(display, False);
+  return found;
+}
+
+std::string title_of_window(Display* display, XWindow window) {
+  last_x_error = 0;
+  const std::string title = window_title(display, window);
+  XSync(display, False);
+  return title;
 }
 
 WindowCapture capture_window(Display* display, XWindow window) {

@@ -111,6 +111,10 @@ class XvfbServer {
 
 // The X window of one top-level client with the given title, or 0.
 XWindow find_window_by_title(Display* display, const std::string& title);
+// The same for a title that starts with `prefix`, for titles that change.
+XWindow find_window_by_title_prefix(Display* display, const std::string& prefix);
+// The window's title now; empty when it has none or is gone.
+std::string title_of_window(Display* display, XWindow window);
 
 // One look at a window: its pixels as the X server holds them.
 struct WindowCapture {

@@ -241,9 +241,9 @@ class Golden : public FrameFileFolder {
     FrameFileFolder::TearDown();
   }
   std::string output(const std::string& suffix) const {
-    return file("out/Golden." +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-block" + suffix);
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    return file("out/" + std::string(test->test_suite_name()) + "." + test->name() + "-block" +
+                suffix);
   }
 
   PanelTestFrame frame{6, 4};
@@ -329,6 +329,104 @@ TEST_F(Golden, UpdatingWritesTheGoldenFileAndPasses) {
   setenv("PANEL_UPDATE_GOLDEN", "0", 1);
   frame.renderer.set_pixel(5, 3, true);
   EXPECT_FALSE(frame.matches_golden(file("block.pbm")));
+}
+
+TEST(GoldenPaths, TheAccentFileLiesBesideWithItsSuffix) {
+  EXPECT_EQ(accent_golden_path("golden/screen.pbm"), "golden/screen-accent.pbm");
+  EXPECT_EQ(accent_golden_path("frames.v2/frame-0001.PNG"), "frames.v2/frame-0001-accent.PNG");
+  EXPECT_EQ(accent_golden_path("screen.pbm"), "screen-accent.pbm");
+}
+
+// A three-colour frame: the block of Golden and, in the accent plane,
+// (4, 1) and (4, 2).
+class AccentGolden : public Golden {
+ protected:
+  void SetUp() override {
+    Golden::SetUp();
+    frame.accent.set_pixel(4, 1, true);
+    frame.accent.set_pixel(4, 2, true);
+    write_bytes(file("block.pbm"), std::string("P4\n6 4\n\xFC\x9C\x9C\xFC", 11));
+  }
+};
+
+TEST_F(AccentGolden, PassesWithTheAccentFileBesideItsAccentInkAsOnes) {
+  write_bytes(file("block-accent.pbm"), std::string("P4\n6 4\n\x00\x08\x08\x00", 11));
+  EXPECT_TRUE(frame.matches_golden(file("block.pbm")));
+  EXPECT_TRUE(fs::is_empty(dir / "out")) << "a pass writes no pictures";
+  // The black and white plane alone has no accent ink: the file says it must.
+  const testing::AssertionResult plain = matches_golden(frame.bytes(), 6, 4, file("block.pbm"));
+  ASSERT_FALSE(plain);
+  EXPECT_NE(std::string(plain.message())
+                .find("2 of 24 pixels differ from the golden file " + file("block.pbm") + " and " +
+                      file("block-accent.pbm") +
+                      ", within columns 4-4 and rows 1-2; the first:\n"
+                      "  (4, 1): no accent ink in the frame, accent ink in the golden file\n"),
+            std::string::npos)
+      << plain.message();
+}
+
+TEST_F(AccentGolden, FailsOnTheAccentWithItsLinesAndMarksItInThePictures) {
+  // The golden accent one column to the left, at (3, 1) and (3, 2).
+  write_bytes(file("block-accent.pbm"), std::string("P4\n6 4\n\x00\x10\x10\x00", 11));
+  const testing::AssertionResult result = frame.matches_golden(file("block.pbm"));
+  ASSERT_FALSE(result);
+  const std::string message = result.message();
+  EXPECT_NE(message.find("4 of 24 pixels differ from the golden file " + file("block.pbm") +
+                         " and " + file("block-accent.pbm") +
+                         ", within columns 3-4 and rows 1-2; the first:\n"
+                         "  (3, 1): no accent ink in the frame, accent ink in the golden file\n"
+                         "  (4, 1): accent ink in the frame, none in the golden file\n"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("magenta: accent ink only in the frame, green: only in the golden file"),
+            std::string::npos)
+      << message;
+  // Magnified 8 times, as in Golden.
+  auto colour_at = [&](const std::string& suffix, int x, int y) {
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> rgb;
+    std::string error;
+    EXPECT_TRUE(read_png_rgb(output(suffix), w, h, rgb, error)) << error;
+    const unsigned char* p = rgb.data() + ((y * 8 + 4) * w + x * 8 + 4) * 3;
+    return std::vector<int>({p[0], p[1], p[2]});
+  };
+  EXPECT_EQ(colour_at("-diff.png", 4, 1), std::vector<int>({255, 60, 255}));
+  EXPECT_EQ(colour_at("-diff.png", 3, 2), std::vector<int>({60, 200, 80}));
+  EXPECT_EQ(colour_at("-diff.png", 1, 1), std::vector<int>({150, 150, 150})) << "set in both";
+  EXPECT_EQ(colour_at("-diff.png", 5, 1), std::vector<int>({40, 40, 40})) << "clear in both";
+  EXPECT_EQ(colour_at("-actual.png", 4, 2), std::vector<int>({200, 30, 30}));
+  EXPECT_EQ(colour_at("-actual.png", 3, 2), std::vector<int>({0, 0, 0}));
+  EXPECT_EQ(colour_at("-expected.png", 3, 1), std::vector<int>({200, 30, 30}));
+  EXPECT_EQ(colour_at("-expected.png", 2, 1), std::vector<int>({255, 255, 255}));
+}
+
+TEST_F(AccentGolden, UpdatingWritesTheAccentFileOnlyForAccentInk) {
+  setenv("PANEL_UPDATE_GOLDEN", "1", 1);
+  ASSERT_TRUE(frame.matches_golden(file("block.pbm")));
+  ASSERT_TRUE(frame.matches_golden(file("block.png")));
+  unsetenv("PANEL_UPDATE_GOLDEN");
+  EXPECT_EQ(read_bytes(file("block-accent.pbm")), std::string("P4\n6 4\n\x00\x08\x08\x00", 11));
+  // In the PNG, accent ink is black too.
+  FrameImage png;
+  std::string error;
+  ASSERT_TRUE(read_frame_file(file("block-accent.png"), png, error)) << error;
+  EXPECT_EQ(frame_picture(png.bits.data(), png.width, png.height),
+            "######\n"
+            "####.#\n"
+            "####.#\n"
+            "######\n");
+  EXPECT_TRUE(frame.matches_golden(file("block.png")));
+
+  // Without accent ink the accent file is removed, so that it cannot fail
+  // the next run.
+  frame.accent.clear_buffer();
+  setenv("PANEL_UPDATE_GOLDEN", "1", 1);
+  ASSERT_TRUE(frame.matches_golden(file("block.pbm")));
+  unsetenv("PANEL_UPDATE_GOLDEN");
+  EXPECT_FALSE(fs::exists(file("block-accent.pbm")));
+  EXPECT_TRUE(fs::exists(file("block-accent.png"))) << "only the file of the golden updated";
+  EXPECT_TRUE(matches_golden(frame.bytes(), 6, 4, file("block.pbm")));
 }
 
 }  // namespace

@@ -171,32 +171,38 @@ INSTANTIATE_TEST_SUITE_P(
                       {"##........\n..........\n", "2,none,0,0,0,0,0\n", nullptr, nullptr},
                       {"#.........\n########..\n", "3,full,0,0,10,2,2000\n",
                        "..........\n..........\n", nullptr}}},
+        // The first refresh is full; after it, each change a shade more, up
+        // to three, the ghost showing the value before the last change.
         SequenceCase{"PartialGhostsGrowAShadeWithEachChange",
                      mode(RefreshMode::kPartial),
-                     {{".#........\n..........\n", "1,partial,0,0,8,1,300\n",
-                       ".1........\n..........\n", "-.--------\n----------\n"},
+                     {{".#........\n..........\n", "1,full,0,0,10,2,2000\n",
+                       "..........\n..........\n", "----------\n----------\n"},
                       {"..........\n.........#\n", "2,partial,0,0,10,2,300\n",
-                       ".2........\n.........1\n", "-#--------\n---------.\n"},
+                       ".1........\n.........1\n", "-#--------\n---------.\n"},
                       {".#........\n.........#\n", "3,partial,0,0,8,1,300\n",
-                       ".3........\n.........1\n", nullptr},
+                       ".2........\n.........1\n", "-.--------\n---------.\n"},
                       {"..........\n.........#\n", "4,partial,0,0,8,1,300\n",
-                       ".3........\n.........1\n", "-#--------\n---------.\n"}}},
+                       ".3........\n.........1\n", "-#--------\n---------.\n"},
+                      {".#........\n.........#\n", "5,partial,0,0,8,1,300\n",
+                       ".3........\n.........1\n", "-.--------\n---------.\n"}}},
         SequenceCase{"FullEveryThirdClearsTheGhosts",
                      mode(RefreshMode::kPartial, 3),
-                     {{".#........\n..........\n", "1,partial,0,0,8,1,300\n",
-                       ".1........\n..........\n", nullptr},
-                      {".##.......\n..........\n", "2,partial,0,0,8,1,300\n",
-                       ".11.......\n..........\n", nullptr},
-                      {".##.......\n#.........\n", "3,full,0,0,10,2,2000\n",
+                     {{".#........\n..........\n", "1,full,0,0,10,2,2000\n",
                        "..........\n..........\n", nullptr},
-                      {".##.......\n##........\n", "4,partial,0,1,8,1,300\n",
-                       "..........\n.1........\n", nullptr},
+                      {".##.......\n..........\n", "2,partial,0,0,8,1,300\n",
+                       "..1.......\n..........\n", nullptr},
+                      {".##.......\n#.........\n", "3,partial,0,1,8,1,300\n",
+                       "..1.......\n1.........\n", nullptr},
+                      {".##.......\n##........\n", "4,full,0,0,10,2,2000\n",
+                       "..........\n..........\n", nullptr},
                       // Nothing new: no refresh, and it does not count.
-                      {".##.......\n##........\n", "5,none,0,0,0,0,0\n", "..........\n.1........\n",
+                      {".##.......\n##........\n", "5,none,0,0,0,0,0\n", "..........\n..........\n",
                        nullptr},
                       {".##.......\n###.......\n", "6,partial,0,1,8,1,300\n",
-                       "..........\n.11.......\n", nullptr},
-                      {"..........\n###.......\n", "7,full,0,0,10,2,2000\n",
+                       "..........\n..1.......\n", nullptr},
+                      {"..........\n###.......\n", "7,partial,0,0,8,1,300\n",
+                       ".11.......\n..1.......\n", nullptr},
+                      {"..........\n..........\n", "8,full,0,0,10,2,2000\n",
                        "..........\n..........\n", nullptr}}},
         SequenceCase{"FullEveryOneIsAlwaysFull",
                      mode(RefreshMode::kPartial, 1),
@@ -206,18 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "..........\n..........\n", nullptr}}},
         SequenceCase{"AccentWinsAndLeavesAGhostOfItsOwn",
                      mode(RefreshMode::kPartial),
-                     {{".a........\n..........\n", "1,partial,0,0,8,1,300\n",
-                       ".1........\n..........\n", "-.--------\n----------\n"},
+                     {{".a........\n..........\n", "1,full,0,0,10,2,2000\n",
+                       "..........\n..........\n", "----------\n----------\n"},
                       {".#........\n..........\n", "2,partial,0,0,8,1,300\n",
-                       ".2........\n..........\n", "-a--------\n----------\n"},
+                       ".1........\n..........\n", "-a--------\n----------\n"},
                       {".A........\n..........\n", "3,partial,0,0,8,1,300\n",
-                       ".3........\n..........\n", "-#--------\n----------\n"},
+                       ".2........\n..........\n", "-#--------\n----------\n"},
                       // The black and white plane changes under the accent:
                       // the controller gets the window, but nothing shows.
                       {".a........\n..........\n", "4,partial,0,0,8,1,300\n",
-                       ".3........\n..........\n", "-#--------\n----------\n"},
+                       ".2........\n..........\n", "-#--------\n----------\n"},
                       {".a........\n........a.\n", "5,partial,8,1,2,1,300\n",
-                       ".3........\n........1.\n", "-#--------\n--------.-\n"}}}),
+                       ".2........\n........1.\n", "-#--------\n--------.-\n"}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---- The pictures of one refresh -----------------------------------------
@@ -277,16 +283,19 @@ TEST(RefreshStages, PartialShowsTheNewImageAtOnceAndOutlinesItsWindowWhileItRuns
   options.partial_ms = 250;
   options.show_windows = true;
   RefreshModel model(10, 2, 500, options);
-  const Refresh& r = show(model, frame_of("..........\n.........#\n"));
+  const Frame start = frame_of("#.........\n..........\n");
+  const Frame next = frame_of("#.........\n.........#\n");
+  EXPECT_EQ(show(model, start).kind, RefreshKind::kFull);
+  const Refresh& r = show(model, next);
   EXPECT_EQ(r.ms, 250);
   expect_stages(
-      r, {{0, "..........\n.........#\n", {8, 1, 2, 1}}, {250, "..........\n.........#\n", {}}});
+      r, {{0, "#.........\n.........#\n", {8, 1, 2, 1}}, {250, "#.........\n.........#\n", {}}});
   EXPECT_EQ(ghost_art(r.stages[0].image), "..........\n.........1\n");
   // No outline asked for: one picture.
   options.show_windows = false;
   RefreshModel plain(10, 2, 500, options);
-  expect_stages(show(plain, frame_of("..........\n.........#\n")),
-                {{0, "..........\n.........#\n", {}}});
+  show(plain, start);
+  expect_stages(show(plain, next), {{0, "#.........\n.........#\n", {}}});
 }
 
 TEST(RefreshStages, AFrameThatShowsNothingNewHasNone) {
@@ -304,8 +313,11 @@ TEST(RefreshStages, StartFromTheProgramsOwnFrame) {
   RefreshModel model(10, 2, 500, mode(RefreshMode::kPartial), start.plane.data());
   EXPECT_EQ(ink_art(model.shown()), "#.#.#.#.#.\n##########\n");
   EXPECT_EQ(show(model, start).kind, RefreshKind::kNone);
+  // A panel that shows a frame of the program's own is still fully
+  // refreshed first.
   EXPECT_EQ(refresh_log_row(show(model, frame_of("#.#.#.#.#.\n#########.\n"))),
-            "2,partial,8,1,2,1,300\n");
+            "2,full,0,0,10,2,2000\n");
+  EXPECT_EQ(refresh_log_row(show(model, start)), "3,partial,8,1,2,1,300\n");
   EXPECT_EQ(ghost_art(model.shown()), "..........\n.........1\n");
 }
 
@@ -363,22 +375,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, RefreshTimeline,
                                                         6000,
                                                         6500,
                                                         92},
+                                           // The first refresh full, then partial ones.
                                            TimelineCase{"PartialWithinTheTick",
                                                         timed(RefreshMode::kPartial, 2000, 300),
                                                         500,
                                                         "ABBA",
-                                                        {500, 1000, 1500, 2000},
-                                                        900,
-                                                        2500,
-                                                        36},
+                                                        {500, 2500, 3000, 3500},
+                                                        2600,
+                                                        4000,
+                                                        65},
                                            TimelineCase{"PartialLongerThanTheTick",
                                                         timed(RefreshMode::kPartial, 2000, 300),
                                                         200,
-                                                        "AB",
-                                                        {200, 500},
-                                                        600,
-                                                        800,
-                                                        75}),
+                                                        "ABA",
+                                                        {200, 2200, 2500},
+                                                        2600,
+                                                        2800,
+                                                        93}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct ShareCase {

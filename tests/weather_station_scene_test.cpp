@@ -96,4 +96,26 @@ TEST(WeatherScene, TheTickerScrollsInsideItsBox) {
   }
 }
 
+TEST(WeatherScene, TheWarningShowsFromOneToFourInItsBoxUnderTheIcon) {
+  // Ticks 6 to 9 are 13:00 to 16:00, at 21, 23, 24 and 22 degrees; 12:00
+  // has 18 and 17:00 19.
+  for (int tick = 1; tick <= 13; ++tick) {
+    PanelTestFrame frame(kWeatherWidth, kWeatherHeight);
+    draw_weather_warning(frame.accent, tick);
+    bool ink = false;
+    const std::string art = frame.accent_picture();
+    for (size_t i = 0; i < art.size(); ++i) {
+      if (art[i] != '#') continue;
+      ink = true;
+      const int x = static_cast<int>(i % (kWeatherWidth + 1));
+      const int y = static_cast<int>(i / (kWeatherWidth + 1));
+      ASSERT_TRUE(x >= 220 && x <= 387 && y >= 114 && y <= 131)
+          << "tick " << tick << ": accent ink at (" << x << ", " << y << ")";
+    }
+    EXPECT_EQ(ink, tick >= 6 && tick <= 9) << "tick " << tick;
+    EXPECT_EQ(frame.picture(), PanelTestFrame(kWeatherWidth, kWeatherHeight).picture())
+        << "the warning draws on the accent plane alone";
+  }
+}
+
 }  // namespace

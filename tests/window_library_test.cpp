@@ -24,6 +24,7 @@
 
 #include "testing/panel_testing.h"
 #include "tests/emulator_harness.h"
+#include "tests/scene_as_shown.h"
 #include "tests/window_scene.h"
 
 // After the renderer, and with Xlib's Font renamed, so that the two Font
@@ -338,11 +339,17 @@ class WindowLibrary : public ::testing::Test {
     }
   }
 
-  void start(const std::vector<std::string>& args, const std::string& title) {
+  // Starts the scene and waits for its window, titled `title` or, with
+  // `prefix_only`, with a title that starts with it.
+  void start(const std::vector<std::string>& args, const std::string& title,
+             bool prefix_only = false) {
     program = std::make_unique<TerminalProgram>(SCENE_PATH, args, server->display_name());
     const auto deadline = HarnessClock::now() + kStartTimeout;
-    while ((window = find_window_by_title(server->display(), title)) == 0 ||
-           !look_at(server->display(), window).ok) {
+    auto find = [&]() {
+      return prefix_only ? find_window_by_title_prefix(server->display(), title)
+                         : find_window_by_title(server->display(), title);
+    };
+    while ((window = find()) == 0 || !look_at(server->display(), window).ok) {
       ASSERT_FALSE(program->has_ended()) << "the scene ended: " << printable(program->output());
       ASSERT_LT(HarnessClock::now(), deadline) << "no window titled \"" << title << "\"";
       usleep(20000);
@@ -480,6 +487,200 @@ TEST_P(WindowColors, ShowSetAndClearPixelsInTheChosenColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowColors, ::testing::Values("paper", "oled"));
+
+// ---- Three colours and the e-paper refresh in the window ------------------
+
+constexpr unsigned long kRed = 0xC02028;
+constexpr unsigned long kOutline = 0x0099FF;
+
+// The look as one character a pixel, by `legend`; empty, with the reason in
+// `why`, for a pixel of a colour the legend lacks or a window of another
+// size than the scene's.
+std::string classify(const Look& look, const std::map<unsigned long, char>& legend,
+                     std::string& why) {
+  if (look.width != kSceneWidth || look.height != kSceneHeight) {
+    why = "the window is " + std::to_string(look.width) + " x " + std::to_string(look.height);
+    return "";
+  }
+  std::string art;
+  for (int y = 0; y < kSceneHeight; ++y) {
+    for (int x = 0; x < kSceneWidth; ++x) {
+      const unsigned long c = look.rgb[static_cast<size_t>(y) * kSceneWidth + x];
+      const auto found = legend.find(c);
+      if (found == legend.end()) {
+        char text[80];
+        std::snprintf(text, sizeof text, "pixel (%d, %d) is %06lx, a colour of no kind", x, y, c);
+        why = text;
+        return "";
+      }
+      art += found->second;
+    }
+    art += '\n';
+  }
+  return art;
+}
+
+TEST_F(WindowLibrary, AccentInkShowsOverBlackAndWhite) {
+  start({"--accent", "red", "--no-invert", "--title", "Accent"}, "Accent");
+  PanelTestFrame accent(kSceneWidth, kSceneHeight);
+  draw_window_scene_accent(accent.renderer);
+  // The scene of a tick with 'a' where the accent plane is set.
+  auto expected = [&accent](int tick) {
+    PanelTestFrame frame(kSceneWidth, kSceneHeight);
+    draw_window_scene(frame.renderer, tick, "", "");
+    std::string art = frame.picture();
+    const std::string ink = accent.picture();
+    for (size_t i = 0; i < art.size(); ++i) {
+      if (ink[i] == '#') art[i] = 'a';
+    }
+    return art;
+  };
+  const auto deadline = HarnessClock::now() + kFrameTimeout;
+  std::string why = "no look yet";
+  for (;;) {
+    const Look look = look_at(server->display(), window);
+    const std::string art =
+        look.ok ? classify(look, {{0xFFFFFF, '#'}, {0x000000, '.'}, {kRed, 'a'}}, why) : "";
+    if (!look.ok) why = look.error;
+    if (art.find('a') != std::string::npos) {
+      int tick = 1;
+      while (tick <= 100 && art != expected(tick)) ++tick;
+      ASSERT_LE(tick, 100) << "the window shows the accent, but over no frame of the scene";
+      break;
+    }
+    ASSERT_LT(HarnessClock::now(), deadline) << "the window showed no accent: " << why;
+    usleep(10000);
+  }
+  close_and_expect_clean_exit();
+}
+
+// The full refresh as a panel does it: the old image inverted, all black,
+// all white, then the new image, each for a quarter of --refresh-ms; the
+// title counts the refreshes and the share of the time they took.
+TEST_F(WindowLibrary, FullRefreshFlashesTheOldImageInvertedThenBlackThenWhite) {
+  start({"--refresh", "full", "--tick-ms", "100", "--no-invert", "--title", "Full"},
+        "Full: ", true);
+  SceneFrames empty("", "");
+  // What a look shows: "B" all black, "W" all white, "F<n>" tick n's frame,
+  // "I<n>" it inverted; empty when none of these.
+  auto state_of = [&empty](const std::string& art) -> std::string {
+    if (art.find('#') == std::string::npos) return "B";
+    if (art.find('.') == std::string::npos) return "W";
+    bool inverted = false;
+    const int tick = empty.tick_of(art, inverted);
+    if (tick == 0) return "";
+    return (inverted ? "I" : "F") + std::to_string(tick);
+  };
+  std::vector<std::string> seen;
+  int first = 0;
+  const auto deadline = HarnessClock::now() + milliseconds(15000);
+  std::string why = "no look yet";
+  for (;;) {
+    const Look look = look_at(server->display(), window);
+    std::string art = look.ok ? panel_in(look, 1, kClassic, why) : "";
+    if (!look.ok) why = look.error;
+    if (!art.empty()) {
+      const std::string state = state_of(art);
+      ASSERT_NE(state, "") << "the window shows no stage of a full refresh";
+      if (seen.empty() || seen.back() != state) seen.push_back(state);
+      // From the first frame shown on, the next refresh in order.
+      if (first == 0 && state[0] == 'F') first = static_cast<int>(seen.size());
+      if (first > 0 && seen.size() == static_cast<size_t>(first) + 4) break;
+    }
+    ASSERT_LT(HarnessClock::now(), deadline)
+        << "the stages seen: " << testing::PrintToString(seen) << "; " << why;
+    usleep(5000);
+  }
+  const int tick = std::stoi(seen[static_cast<size_t>(first) - 1].substr(1));
+  EXPECT_EQ(std::vector<std::string>(seen.begin() + first - 1, seen.end()),
+            (std::vector<std::string>{"F" + std::to_string(tick), "I" + std::to_string(tick), "B",
+                                      "W", "F" + std::to_string(tick + 1)}));
+  // Tick n comes 100 ms after the start and every 2000 ms after it, each
+  // refreshing for 2000 ms: n x 2000 of 100 + n x 2000 ms.
+  const int share[] = {0, 95, 98, 98, 99, 99, 99};
+  ASSERT_LE(tick + 1, 6) << "the test came too late to the first frame";
+  EXPECT_EQ(title_of_window(server->display(), window),
+            "Full: " + std::to_string(tick + 1) + " refreshes, " + std::to_string(share[tick + 1]) +
+                "% of the time refreshing");
+  close_and_expect_clean_exit();
+}
+
+// Partial refreshes: the panel shows each new frame at once, with faint
+// grey ghosts where pixels changed, and --show-windows outlines the part
+// redrawn while it is.
+TEST_F(WindowLibrary, PartialRefreshesLeaveGreyGhostsAndOutlineTheirWindows) {
+  start({"--refresh", "partial", "--refresh-ms", "400", "--partial-ms", "80", "--tick-ms", "150",
+         "--no-invert", "--show-windows", "--title", "Partial"},
+        "Partial: ", true);
+  // Pure black and white, the ghosts over each (eighths of the other), and
+  // the outline.
+  const std::map<unsigned long, char> legend = {{0x000000, '.'}, {0x202020, '.'}, {0x404040, '.'},
+                                                {0x606060, '.'}, {0xFFFFFF, '#'}, {0xDFDFDF, '#'},
+                                                {0xBFBFBF, '#'}, {0x9F9F9F, '#'}, {kOutline, 'o'}};
+  SceneFrames empty("", "");
+  bool outlined = false;
+  int ghosted_tick = 0;
+  const auto deadline = HarnessClock::now() + milliseconds(15000);
+  std::string why = "no look yet";
+  while (!outlined || ghosted_tick == 0) {
+    ASSERT_LT(HarnessClock::now(), deadline)
+        << "outline seen: " << outlined << ", ghosts checked: " << ghosted_tick << "; " << why;
+    usleep(5000);
+    const Look look = look_at(server->display(), window);
+    if (!look.ok) {
+      why = look.error;
+      continue;
+    }
+    const std::string art = classify(look, legend, why);
+    ASSERT_NE(art, "") << why;
+    if (art.find('o') != std::string::npos) {
+      if (outlined) continue;
+      // The border of whole byte columns round the pixels of the tick's
+      // digits that changed, within their rows, 42 to 46.
+      int left = kSceneWidth, right = -1, top = kSceneHeight, bottom = -1;
+      for (int y = 0; y < kSceneHeight; ++y) {
+        for (int x = 0; x < kSceneWidth; ++x) {
+          if (art[static_cast<size_t>(y) * (kSceneWidth + 1) + x] != 'o') continue;
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+      EXPECT_EQ(left, 40);
+      EXPECT_TRUE(right == 47 || right == 55) << right;
+      EXPECT_GE(top, 42);
+      EXPECT_LE(bottom, 46);
+      EXPECT_LT(top, bottom);
+      for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+          const bool border = x == left || x == right || y == top || y == bottom;
+          EXPECT_EQ(art[static_cast<size_t>(y) * (kSceneWidth + 1) + x] == 'o', border)
+              << "(" << x << ", " << y << ")";
+        }
+      }
+      outlined = true;
+      continue;
+    }
+    // The first refresh, a full one, from the clear panel: all white, all
+    // black, all white, before the first frame.
+    if (ghosted_tick == 0 && !outlined &&
+        (art.find('#') == std::string::npos || art.find('.') == std::string::npos)) {
+      continue;
+    }
+    bool inverted = false;
+    const int tick = empty.tick_of(art, inverted);
+    ASSERT_TRUE(tick > 0 && !inverted) << "the window shows no frame of the scene";
+    // Late enough that the digits have changed up to three times.
+    if (tick < 12) continue;
+    const std::vector<unsigned long> expected = scene_after_partial_refreshes(tick);
+    int differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i) differing += look.rgb[i] != expected[i];
+    EXPECT_EQ(differing, 0) << "pixels of tick " << tick << " unlike the panel's ghosts";
+    ghosted_tick = tick;
+  }
+  close_and_expect_clean_exit();
+}
 
 // Without a display: one line that says what to do, status 1, and the
 // terminal as it was (the check comes before the terminal is touched).

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tests/emulator_expected_frames.h"
 #include "tests/firmware_stand_in.h"
 #include "tests/run_program.h"
+#include "tests/scene_as_shown.h"
 #include "tests/window_scene.h"
 
 #if !defined(SCENE_PATH) || !defined(EMULATOR_PATH) || !defined(DEMO_FRAMES_PATH)
@@ -43,6 +45,29 @@ TEST(WindowOptions, NoneGiveTheEmulatorsBehaviour) {
   EXPECT_EQ(p.options.title, "");
   EXPECT_EQ(p.options.colors, PanelColors::kClassic);
   EXPECT_EQ(p.options.frames, 0);
+  EXPECT_EQ(p.options.refresh.mode, RefreshMode::kInstant);
+  EXPECT_EQ(p.options.accent, PanelAccent::kNone);
+}
+
+TEST(WindowOptions, RefreshAndAccentInBothSpellings) {
+  const ParsedOptions p = parse({"--refresh=partial", "--refresh-ms", "1200", "--partial-ms=80",
+                                 "--full-every", "5", "--show-windows", "--accent", "yellow"});
+  ASSERT_EQ(p.outcome, ParsedOptions::Outcome::kRun) << p.error;
+  EXPECT_EQ(p.options.refresh.mode, RefreshMode::kPartial);
+  EXPECT_EQ(p.options.refresh.refresh_ms, 1200);
+  EXPECT_EQ(p.options.refresh.partial_ms, 80);
+  EXPECT_EQ(p.options.refresh.full_every, 5);
+  EXPECT_TRUE(p.options.refresh.show_windows);
+  EXPECT_EQ(p.options.accent, PanelAccent::kYellow);
+  const ParsedOptions full = parse({"--refresh", "full", "--accent=red"});
+  ASSERT_EQ(full.outcome, ParsedOptions::Outcome::kRun) << full.error;
+  EXPECT_EQ(full.options.refresh.mode, RefreshMode::kFull);
+  EXPECT_EQ(full.options.refresh.refresh_ms, 2000);
+  EXPECT_EQ(full.options.refresh.partial_ms, 300);
+  EXPECT_EQ(full.options.refresh.full_every, 0);
+  EXPECT_FALSE(full.options.refresh.show_windows);
+  EXPECT_EQ(full.options.accent, PanelAccent::kRed);
+  EXPECT_EQ(parse({"--refresh", "instant"}).options.refresh.mode, RefreshMode::kInstant);
 }
 
 TEST(WindowOptions, EveryOptionInBothSpellings) {
@@ -119,6 +144,37 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--command", "a\tb", "--frames", "1", "--out", "/tmp"},
                    "--command takes printable ASCII characters only"},
         BadOptions{"ValueOnAFlag", {"--no-invert=yes"}, "--no-invert takes no value"},
+        BadOptions{"RefreshMode",
+                   {"--refresh", "fast"},
+                   "--refresh needs instant, full or partial, not \"fast\""},
+        BadOptions{"RefreshMsZero",
+                   {"--refresh", "full", "--refresh-ms", "0"},
+                   "--refresh-ms needs a whole number from 1 to 60000, not \"0\""},
+        BadOptions{"PartialMsTooLong",
+                   {"--refresh", "partial", "--partial-ms=60001"},
+                   "--partial-ms needs a whole number from 1 to 60000, not \"60001\""},
+        BadOptions{"FullEveryZero",
+                   {"--refresh", "partial", "--full-every", "0"},
+                   "--full-every needs a whole number from 1 to 9999, not \"0\""},
+        BadOptions{"RefreshMsWithoutAMode",
+                   {"--refresh-ms", "1000"},
+                   "--refresh-ms needs --refresh full or partial"},
+        BadOptions{"RefreshMsWithInstant",
+                   {"--refresh", "instant", "--refresh-ms", "1000"},
+                   "--refresh-ms needs --refresh full or partial"},
+        BadOptions{"PartialMsWithFull",
+                   {"--refresh", "full", "--partial-ms", "100"},
+                   "--partial-ms needs --refresh partial"},
+        BadOptions{"FullEveryWithFull",
+                   {"--full-every", "3", "--refresh=full"},
+                   "--full-every needs --refresh partial"},
+        BadOptions{
+            "ShowWindowsAlone", {"--show-windows"}, "--show-windows needs --refresh partial"},
+        BadOptions{"ShowWindowsValue",
+                   {"--refresh", "partial", "--show-windows=1"},
+                   "--show-windows takes no value"},
+        BadOptions{
+            "AccentBlue", {"--accent", "blue"}, "--accent needs red or yellow, not \"blue\""},
         BadOptions{"FirmwareWithoutBoard",
                    {"--from-qemu", "fw.elf"},
                    "--from-qemu needs --board microbit or mps2-an386, the board the firmware is "
@@ -215,6 +271,16 @@ TEST_F(Headless, WritesEachTickAsPbmAndPngWithTheSchedule) {
     EXPECT_EQ(disagreeing, 0) << "tick " << tick;
   }
   EXPECT_FALSE(fs::exists(out() + "/frame-0018.pbm"));
+  // Without an accent or a refresh mode, these files and no others.
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(out())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.size() == 14 && name.rfind("frame-00", 0) == 0 &&
+                (name.substr(10) == ".pbm" || name.substr(10) == ".png"))
+        << name;
+    ++files;
+  }
+  EXPECT_EQ(files, 34);
 }
 
 TEST_F(Headless, NoInvertKeepsEveryFrameAsDrawn) {
@@ -433,6 +499,217 @@ TEST_F(Headless, DemoFramesAreTheGoldenFrameAsDrawnThenInverted) {
     }
     EXPECT_EQ(differing, 0) << "tick " << tick << ": pixels that differ from the golden frame";
   }
+}
+
+// ---- An accent plane and the refresh, headless --------------------------
+
+using Rgb = unsigned long;  // 0xRRGGBB
+constexpr Rgb kWhite = 0xFFFFFF;
+constexpr Rgb kBlack = 0x000000;
+constexpr Rgb kRed = 0xC02028;
+constexpr Rgb kOutline = 0x0099FF;
+
+std::vector<Rgb> png_colours(const std::string& path, int expected_width, int expected_height) {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  std::string error;
+  EXPECT_TRUE(read_png_rgb(path, width, height, rgb, error)) << error;
+  EXPECT_EQ(width, expected_width);
+  EXPECT_EQ(height, expected_height);
+  std::vector<Rgb> out;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    out.push_back(static_cast<Rgb>(rgb[i]) << 16 | static_cast<Rgb>(rgb[i + 1]) << 8 | rgb[i + 2]);
+  }
+  return out;
+}
+
+// How two pictures of the scene's size differ, for a failure message.
+std::string colour_difference(const std::vector<Rgb>& actual, const std::vector<Rgb>& expected) {
+  if (actual.size() != expected.size()) return "the sizes differ";
+  int count = 0;
+  std::string first;
+  for (size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] == expected[i]) continue;
+    if (count++ == 0) {
+      char text[96];
+      std::snprintf(text, sizeof text, "; the first at (%d, %d): %06lx, not %06lx",
+                    static_cast<int>(i % kSceneWidth), static_cast<int>(i / kSceneWidth), actual[i],
+                    expected[i]);
+      first = text;
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ" + first;
+}
+
+TEST_F(Headless, AnAccentPlaneIsWrittenBesideEachFrameAndShownOverIt) {
+  const ProgramRun run = run_program(
+      SCENE_PATH, {"--frames", "2", "--out", out(), "--accent", "red", "--no-invert"}, {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  EXPECT_EQ(run.out, "");
+  PanelTestFrame drawn(kSceneWidth, kSceneHeight);
+  draw_window_scene(drawn.renderer, 2, "", "");
+  PanelTestFrame accent(kSceneWidth, kSceneHeight);
+  draw_window_scene_accent(accent.renderer);
+
+  // The black and white plane as it is; the accent plane with accent ink
+  // as PBM's 1, which is black and reads back as a clear pixel.
+  FrameImage pbm;
+  FrameImage accent_pbm;
+  std::string error;
+  ASSERT_TRUE(read_frame_file(out() + "/frame-0002.pbm", pbm, error)) << error;
+  ASSERT_TRUE(read_frame_file(out() + "/frame-0002-accent.pbm", accent_pbm, error)) << error;
+  EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height), drawn.picture());
+  accent.renderer.invert_buffer();
+  EXPECT_EQ(frame_picture(accent_pbm.bits.data(), accent_pbm.width, accent_pbm.height),
+            accent.picture());
+  accent.renderer.invert_buffer();
+
+  // The PNG: accent ink wins over black and white.
+  std::vector<Rgb> expected;
+  for (int y = 0; y < kSceneHeight; ++y) {
+    for (int x = 0; x < kSceneWidth; ++x) {
+      expected.push_back(accent.pixel(x, y) ? kRed : drawn.pixel(x, y) ? kWhite : kBlack);
+    }
+  }
+  EXPECT_EQ(colour_difference(png_colours(out() + "/frame-0002.png", kSceneWidth, kSceneHeight),
+                              expected),
+            "");
+  EXPECT_FALSE(fs::exists(out() + "/refresh-log.csv")) << "instant refresh: no log";
+  EXPECT_FALSE(fs::exists(out() + "/frame-0002-shown.png"));
+}
+
+TEST_F(Headless, PartialRefreshWritesThePanelAsShownWithGhostsOutlinesAndTheLog) {
+  const ProgramRun run = run_program(
+      SCENE_PATH,
+      {"--frames", "3", "--out", out(), "--refresh", "partial", "--no-invert", "--show-windows"},
+      {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  // Ticks at 0.5 s (full, 2 s), 2.5 s and 3.0 s (partial, 0.3 s each):
+  // 2.6 s of 3.5 s.
+  EXPECT_EQ(run.out,
+            "window_test_scene: 3 refreshes (1 full, 2 partial) over 3.5 s, 74% of the time "
+            "refreshing\n");
+  std::ifstream log(out() + "/refresh-log.csv");
+  std::stringstream rows;
+  rows << log.rdbuf();
+  // Only the tick's digit changes: columns 43 to 47 of rows 42 to 46, one
+  // byte column.
+  EXPECT_EQ(rows.str(),
+            "tick,kind,x,y,w,h,ms\n"
+            "1,full,0,0,296,128,2000\n"
+            "2,partial,40,42,8,5,300\n"
+            "3,partial,40,42,8,5,300\n");
+  for (int tick = 1; tick <= 3; ++tick) {
+    SCOPED_TRACE("tick " + std::to_string(tick));
+    std::vector<Rgb> expected = scene_after_partial_refreshes(tick);
+    if (tick > 1) {
+      // The partial window's border, over the ghosts.
+      for (int y = 42; y <= 46; ++y) {
+        for (int x = 40; x <= 47; ++x) {
+          if (y == 42 || y == 46 || x == 40 || x == 47) expected[y * kSceneWidth + x] = kOutline;
+        }
+      }
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%04d-shown.png", tick);
+    EXPECT_EQ(colour_difference(png_colours(out() + name, kSceneWidth, kSceneHeight), expected),
+              "");
+  }
+}
+
+TEST_F(Headless, EachTicksFilesAreWrittenAllOrNone) {
+  // Tick 2's panel as shown cannot be written: a folder has its name.
+  fs::create_directories(dir / "frames" / "frame-0002-shown.png");
+  const ProgramRun run = run_program(
+      SCENE_PATH, {"--frames", "3", "--out", out(), "--accent", "red", "--refresh", "partial"},
+      {"DISPLAY"});
+  EXPECT_TRUE(run.exited_with(1)) << run.err;
+  EXPECT_EQ(run.err, "window_test_scene: " + out() +
+                         "/frame-0002-shown.png: is a folder; an output must be a file\n");
+  for (const char* name :
+       {"frame-0001.pbm", "frame-0001-accent.pbm", "frame-0001.png", "frame-0001-shown.png"}) {
+    EXPECT_TRUE(fs::exists(out() + "/" + name)) << name;
+  }
+  for (const char* name : {"frame-0002.pbm", "frame-0002-accent.pbm", "frame-0002.png",
+                           "frame-0003.pbm", "refresh-log.csv"}) {
+    EXPECT_FALSE(fs::exists(out() + "/" + name)) << name;
+  }
+}
+
+TEST_F(Headless, FullRefreshOfTheDemoLogsOnlyTheTicksThatShowSomethingNew) {
+  const ProgramRun run = run_program(
+      DEMO_FRAMES_PATH, {"--frames", "9", "--out", out(), "--refresh", "full"}, {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  // The demo frame changes only when the eighth tick inverts it.
+  EXPECT_EQ(run.out,
+            "demo_frames: 2 refreshes (2 full, 0 partial) over 8.0 s, 50% of the time "
+            "refreshing\n");
+  std::ifstream log(out() + "/refresh-log.csv");
+  std::stringstream rows;
+  rows << log.rdbuf();
+  EXPECT_EQ(rows.str(),
+            "tick,kind,x,y,w,h,ms\n"
+            "1,full,0,0,400,300,2000\n"
+            "2,none,0,0,0,0,0\n"
+            "3,none,0,0,0,0,0\n"
+            "4,none,0,0,0,0,0\n"
+            "5,none,0,0,0,0,0\n"
+            "6,none,0,0,0,0,0\n"
+            "7,none,0,0,0,0,0\n"
+            "8,full,0,0,400,300,2000\n"
+            "9,none,0,0,0,0,0\n");
+  // A full refresh leaves no ghost: the panel as shown is the frame.
+  for (const char* tick : {"0001", "0009"}) {
+    const std::string base = out() + "/frame-" + tick;
+    EXPECT_EQ(png_colours(base + "-shown.png", 400, 300), png_colours(base + ".png", 400, 300))
+        << tick;
+  }
+}
+
+// A firmware's frames, from a stand-in for qemu, refreshed as e-paper
+// does: black, white, then black again.
+TEST_F(Headless, AFirmwaresFramesArePlayedThroughTheRefreshToo) {
+  const std::string firmware = (dir / "firmware.elf").string();
+  std::ofstream(firmware, std::ios::binary) << checked_elf();
+  const std::string path =
+      write_stand_in(dir.string(), stand_in_frame(1, "000") + stand_in_frame(2, "377") +
+                                       stand_in_frame(3, "000") + "exec sleep 60");
+  const ProgramRun run = run_program(DEMO_FRAMES_PATH,
+                                     {"--from-qemu", firmware, "--board", "microbit", "--frames",
+                                      "3", "--out", out(), "--refresh", "partial"},
+                                     {"DISPLAY", "PATH=" + path});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  // The clear first frame shows nothing new; the white one is the first
+  // refresh, a full one; the black one a partial refresh of the whole
+  // panel: 2.3 s of 3.5 s.
+  EXPECT_EQ(run.out,
+            "demo_frames: 2 refreshes (1 full, 1 partial) over 3.5 s, 66% of the time "
+            "refreshing\n");
+  std::ifstream log(out() + "/refresh-log.csv");
+  std::stringstream rows;
+  rows << log.rdbuf();
+  EXPECT_EQ(rows.str(),
+            "tick,kind,x,y,w,h,ms\n"
+            "1,none,0,0,0,0,0\n"
+            "2,full,0,0,400,300,2000\n"
+            "3,partial,0,0,400,300,300\n");
+  // Every pixel black, with a ghost of one eighth of its white.
+  EXPECT_EQ(png_colours(out() + "/frame-0003-shown.png", 400, 300),
+            std::vector<Rgb>(400 * 300, 0x202020));
+  const ProgramRun accent = run_program(
+      DEMO_FRAMES_PATH, {"--from-qemu", firmware, "--board", "microbit", "--accent", "red"},
+      {"DISPLAY", "PATH=" + path});
+  EXPECT_TRUE(accent.exited_with(2)) << accent.err;
+  EXPECT_EQ(accent.err.substr(0, accent.err.find('\n')),
+            "demo_frames: --accent cannot be given with --from-qemu: a firmware's frames are black "
+            "and white");
+}
+
+TEST(WindowProgram, AnAccentForAProgramThatDrawsNoneIsRefused) {
+  const ProgramRun run = run_program(DEMO_FRAMES_PATH, {"--accent", "red"}, {"DISPLAY"});
+  EXPECT_TRUE(run.exited_with(2)) << run.err;
+  EXPECT_EQ(run.err, "demo_frames: --accent: this program draws in black and white only\n");
 }
 
 }  // namespace

@@ -65,8 +65,10 @@ int main(int argc, char** argv) {
   app.width = kSceneWidth;
   app.height = kSceneHeight;
   app.title = kSceneTitle;
-  app.draw = [](LowLevelRenderer& panel, int tick, const std::string& command) {
+  app.draw_with_accent = [](LowLevelRenderer& panel, LowLevelRenderer* accent, int tick,
+                            const std::string& command) {
     draw_window_scene(panel, tick, command, last_line);
+    if (accent != nullptr) draw_window_scene_accent(*accent);
   };
   app.on_command = [](const std::string& line) {
     if (line.rfind("exit ", 0) == 0) std::exit(std::atoi(line.c_str() + 5));

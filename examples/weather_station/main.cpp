@@ -2,6 +2,8 @@
 //
 //   weather_station --scale 2                   a window; type "unit F"
 //   weather_station --frames 12 --out frames/   no display needed
+//   weather_station --accent red --refresh partial
+//                     black, white and red, refreshed in parts as e-paper is
 #include <emulator/window.h>
 
 #include <cstdio>
@@ -14,8 +16,12 @@ int main(int argc, char** argv) {
   app.width = kWeatherWidth;
   app.height = kWeatherHeight;
   app.title = "Weather station";
-  app.draw = [](LowLevelRenderer& panel, int tick, const std::string& command) {
+  // With --accent red (or yellow) the panel has a third colour, and shows
+  // its warning in it.
+  app.draw_with_accent = [](LowLevelRenderer& panel, LowLevelRenderer* accent, int tick,
+                            const std::string& command) {
     draw_weather(panel, tick, command, state);
+    if (accent != nullptr) draw_weather_warning(*accent, tick);
   };
   app.on_command = [](const std::string& line) {
     if (!apply_weather_command(line, state)) {

@@ -117,6 +117,28 @@ void draw_weather(LowLevelRenderer& panel, int tick, const std::string& command,
   }
 }
 
+void draw_weather_warning(LowLevelRenderer& accent, int tick) {
+  const int hour = (tick - 1 + 12) % 12;
+  if (kReadings[hour] < 21) return;
+  const int x = 220;
+  const int y = 114;
+  const int w = kWeatherWidth - 12 - x;
+  const int h = 18;
+  const int r = 4;
+  // A filled box with rounded corners: two crossed rectangles and a
+  // quarter circle's worth of disc in each corner.
+  accent.draw_filled_rectangle(x + r, y, w - 2 * r, h, true);
+  accent.draw_filled_rectangle(x, y + r, w, h - 2 * r, true);
+  for (int cx : {x + r, x + w - 1 - r}) {
+    for (int cy : {y + r, y + h - 1 - r}) accent.draw_filled_circle(cx, cy, r, true);
+  }
+  accent.set_font(&font_BMplain_obj);
+  accent.set_text_color(false);
+  const char* words = "UV INDEX HIGH";
+  accent.draw_string_scaled(x + (w - accent.string_width(words, 1, 1)) / 2, y + 5, words, 1, 1);
+  accent.set_text_color(true);
+}
+
 bool apply_weather_command(const std::string& line, WeatherState& state) {
   std::string upper;
   for (char c : line) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

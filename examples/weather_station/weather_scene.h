@@ -22,6 +22,12 @@ struct WeatherState {
 void draw_weather(LowLevelRenderer& panel, int tick, const std::string& command,
                   const WeatherState& state);
 
+// The panel's accent colour, on a three-colour panel: from 13:00 to 16:00,
+// the hours of 21 degrees and more, a warning of strong sun in the accent,
+// its words cut out of it, under the icon. Draws onto the cleared accent
+// plane of the frame of `tick`.
+void draw_weather_warning(LowLevelRenderer& accent, int tick);
+
 // Applies one command: "unit C", "unit F" or "city NAME" (up to 16
 // characters). Returns false, changing nothing, for anything else.
 bool apply_weather_command(const std::string& line, WeatherState& state);

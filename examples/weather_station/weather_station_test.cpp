@@ -18,3 +18,12 @@ TEST(WeatherStation, UnitFShowsFahrenheit) {
   draw_weather(frame.renderer, 6, "city Oslo", state);
   EXPECT_TRUE(frame.matches_golden(GOLDEN_DIR "/noon_fahrenheit.png"));
 }
+
+TEST(WeatherStation, RedWarningAtOnePm) {
+  // A three-colour panel: the accent plane has its own golden file,
+  // strong_sun-accent.pbm, beside the frame's.
+  PanelTestFrame frame(kWeatherWidth, kWeatherHeight);
+  draw_weather(frame.renderer, 6, "", WeatherState());
+  draw_weather_warning(frame.accent, 6);
+  EXPECT_TRUE(frame.matches_golden(GOLDEN_DIR "/strong_sun.pbm"));
+}
