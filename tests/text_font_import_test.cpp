@@ -18,23 +18,9 @@
 #include "tests/test_frame.h"
 #include "tests/tool_folder_test.h"
 #include "text_fonts/text_fonts.h"
+#include "tools/tool_support.h"
 
 namespace {
-
-std::string utf8_of(std::uint32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
 
 // A FreeType face at one pixel size, rendering as the importer's users
 // compare it: FT_LOAD_TARGET_MONO with the font's own hinting.

@@ -8,20 +8,9 @@
 #include <sstream>
 
 #include "frame_files/whole_files.h"
+#include "tools/tool_support.h"
 
 namespace {
-
-std::vector<std::string_view> words_of(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
 
 // The line without its comment (from ';') and without a trailing '\r'.
 std::string_view content_of(std::string_view line) {
@@ -31,22 +20,8 @@ std::string_view content_of(std::string_view line) {
   return line;
 }
 
-bool valid_name(std::string_view name) {
-  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
-  for (char c : name) {
-    const bool ok =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 bool parse_int(std::string_view w, long long low, long long high, long long& value) {
-  const char* first = w.data();
-  const char* last = w.data() + w.size();
-  if (first != last && *first == '+') ++first;
-  const auto [end, error] = std::from_chars(first, last, value);
-  return error == std::errc() && end == last && first != last && value >= low && value <= high;
+  return parse_whole_number(w, value) && value >= low && value <= high;
 }
 
 // U+XXXX with 4 to 6 hexadecimal digits, at most U+10FFFF.
@@ -91,7 +66,7 @@ class ArtParser {
       if (key == "bitmap_font") {
         if (have_name) return fail("a second 'bitmap_font' line");
         if (words_.size() != 2) return fail("expected: bitmap_font NAME");
-        if (!valid_name(words_[1])) {
+        if (!is_identifier(words_[1])) {
           return fail("the name '" + std::string(words_[1]) +
                       "' must be letters, digits and '_', not starting with a digit: it "
                       "becomes a C++ name");
@@ -280,26 +255,6 @@ class ArtParser {
   std::vector<std::string_view> words_;
 };
 
-std::string utf8_of(std::uint32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
 // Code points that are shown as themselves in comments: not controls, not
 // surrogates, not the ones that would break a comment line.
 bool printable(std::uint32_t c) {
@@ -355,11 +310,6 @@ std::string byte_list(const std::vector<std::uint8_t>& bytes, std::size_t from, 
     if (i + 1 < to) out += ' ';
   }
   return out;
-}
-
-std::string base_name(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
 bool read_file(const std::string& path, std::string& text) {
@@ -636,9 +586,9 @@ int text_font_pack_main(const std::vector<std::string>& all) {
     }
   }
   if (args.size() != 3) {
-    std::cerr << "usage: font_pack [--name NAME] [--compress] INPUT OUTPUT.cpp OUTPUT.h\n"
-                 "       (--compress: bitmap fonts of any size only)\n";
-    return 2;
+    return usage_error(
+        "usage: font_pack [--name NAME] [--compress] INPUT OUTPUT.cpp OUTPUT.h\n"
+        "       (--compress: bitmap fonts of any size only)\n");
   }
   const std::string& input = args[0];
   std::string text;

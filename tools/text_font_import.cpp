@@ -330,43 +330,38 @@ bool import_freetype_font(const std::string& bytes, int& size, const std::vector
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
-  std::vector<std::string> positional;
+  if (asks_for_help(argc, argv, kUsage)) return 0;
   std::string name;
   std::string range_list = kDefaultRanges;
   int size = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool has_value = i + 1 < argc;
-    if (arg == "--name" && has_value) {
-      name = argv[++i];
-    } else if (arg == "--size" && has_value) {
-      const std::string value = argv[++i];
+  const auto take = [&](const std::string& option, const std::string& value) {
+    if (option == "--name") {
+      name = value;
+    } else if (option == "--size") {
       long long v = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), v);
       if (error != std::errc() || end != value.data() + value.size() || v < 1 ||
           v > kMaxPixelSize) {
         std::cerr << "text_font_import: --size takes a pixel size from 1 to " << kMaxPixelSize
                   << ", not '" << value << "'\n";
-        return 2;
+        return false;
       }
       size = static_cast<int>(v);
-    } else if (arg == "--ranges" && has_value) {
-      range_list = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::cerr << "text_font_import: unknown option " << arg << "\n" << kUsage;
-      return 2;
-    } else {
-      positional.push_back(arg);
+    } else {  // --ranges
+      range_list = value;
     }
-  }
-  if (positional.size() != 2) {
-    std::cerr << kUsage;
+    return true;
+  };
+  std::vector<std::string> positional;
+  std::string unknown;
+  if (!read_command_line(argc, argv, {"--name", "--size", "--ranges"}, {}, take, positional,
+                         unknown)) {
+    if (!unknown.empty()) {
+      std::cerr << "text_font_import: unknown option " << unknown << "\n" << kUsage;
+    }
     return 2;
   }
+  if (positional.size() != 2) return usage_error(kUsage);
   const std::string& input = positional[0];
   const std::string& output = positional[1];
   std::vector<CodeRange> ranges;
