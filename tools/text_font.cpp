@@ -66,10 +66,10 @@ class ArtParser {
       if (key == "bitmap_font") {
         if (have_name) return fail("a second 'bitmap_font' line");
         if (words_.size() != 2) return fail("expected: bitmap_font NAME");
-        if (!is_identifier(words_[1])) {
+        if (!is_cpp_name(std::string(words_[1]))) {
           return fail("the name '" + std::string(words_[1]) +
-                      "' must be letters, digits and '_', not starting with a digit: it "
-                      "becomes a C++ name");
+                      "' must be letters, digits and '_', not starting with a digit and not a "
+                      "C++ keyword: it becomes a C++ name");
         }
         font_.name = std::string(words_[1]);
         have_name = true;
@@ -312,13 +312,12 @@ std::string byte_list(const std::vector<std::uint8_t>& bytes, std::size_t from, 
   return out;
 }
 
-bool read_file(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  text = bytes.str();
-  return !in.bad();
+// A text font's art is read whole, with the same limit as the built-in
+// fonts' art; a folder or an oversized file is named as such.
+constexpr std::size_t kMaxArtBytes = 16u << 20;
+
+bool read_file(const std::string& path, std::string& text, std::string& error) {
+  return read_whole_file(path, text, error, kMaxArtBytes);
 }
 
 }  // namespace
@@ -567,7 +566,8 @@ bool text_font_pack_wanted(const std::vector<std::string>& args) {
       continue;
     }
     std::string text;
-    return read_file(args[i], text) && is_text_font_art(text);
+    std::string error;
+    return read_file(args[i], text, error) && is_text_font_art(text);
   }
   return false;
 }
@@ -592,8 +592,9 @@ int text_font_pack_main(const std::vector<std::string>& all) {
   }
   const std::string& input = args[0];
   std::string text;
-  if (!read_file(input, text)) {
-    std::cerr << input << ":0: cannot open the file\n";
+  std::string error;
+  if (!read_file(input, text, error)) {
+    std::cerr << error << "\n";
     return 1;
   }
   TextFont font;
@@ -612,7 +613,6 @@ int text_font_pack_main(const std::vector<std::string>& all) {
     std::cerr << input << ":" << fault.line << ": " << fault.reason << "\n";
     return 1;
   }
-  std::string error;
   if (!write_files_whole({{args[1], packed.source}, {args[2], packed.header}}, {input}, error)) {
     std::cerr << error << "\n";
     return 1;

@@ -49,7 +49,7 @@ constexpr const char* kUsage =
 constexpr const char* kDefaultRanges = "0x20-0x7E,0xA0-0xFF,0x20AC,0x2026,0xFFFD";
 
 // Font files are small; anything far larger is not one.
-constexpr std::streamoff kMaxInputBytes = 256L << 20;
+constexpr std::size_t kMaxInputBytes = 256u << 20;
 constexpr int kMaxPixelSize = 1000;
 
 struct CodeRange {
@@ -374,31 +374,19 @@ int main(int argc, char** argv) {
     name = base_name(output);
     name = name.substr(0, name.find('.'));
   }
-  TextFontFault probe;
-  TextFont named;
-  if (!parse_text_font("bitmap_font " + name + "\nascent 0\ndescent 0\nline_height 1\n", named,
-                       probe)) {
+  if (!is_cpp_name(name)) {
     std::cerr << "text_font_import: the font's name '" << name
-              << "' must be letters, digits and '_', not starting with a digit (it becomes a C++ "
-                 "name); give one with --name\n";
+              << "' must be letters, digits and '_', not starting with a digit and not a C++ "
+                 "keyword (it becomes a C++ name); give one with --name\n";
     return 2;
   }
 
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
-    std::cerr << input << ":0: cannot open the file\n";
+  std::string text;
+  std::string error;
+  if (!read_whole_file(input, text, error, kMaxInputBytes)) {
+    std::cerr << error << "\n";
     return 1;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff bytes = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (bytes > kMaxInputBytes) {
-    std::cerr << input << ":0: " << bytes << " bytes is far too large for a font\n";
-    return 1;
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  const std::string text = contents.str();
 
   TextFont font;
   font.name = name;
@@ -433,7 +421,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!note.empty()) std::cerr << "text_font_import: note: " << note << "\n";
-  std::string error;
   if (!write_files_whole({{output, text_font_art(font, origin)}}, {input}, error)) {
     std::cerr << error << "\n";
     return 1;
