@@ -638,7 +638,106 @@ INSTANTIATE_TEST_SUITE_P(
         // The first column of this 'A' is FF: one block of the scale, which
         // covers the frame.
         LimitCase{"CharScaledToTheMaximum",
-                  text(Kind::kCharScaled, {0, 0, kMax / 8}, "A", &font_m38_obj), kAll}),
+                  text(Kind::kCharScaled, {0, 0, kMax / 8}, "A", &font_m38_obj), kAll},
+        // Rows 7 * scale and below lie past the int maximum.
+        LimitCase{"CharScaledWithRowsPastTheMaximum",
+                  text(Kind::kCharScaled, {0, 0, 306783379}, "A", &font_m38_obj), kAll},
+        LimitCase{"CharScaledByTheMaximum",
+                  text(Kind::kCharScaled, {-3, 0, kMax}, "A", &font_m38_obj), kAll},
+        // dx = 2^32 - 4: the one y step comes after 2^31 - 2 x steps, at x = 1.
+        LimitCase{"LineAcrossTheWholeIntRange", make(Kind::kLine, {kMin + 3, 1, kMax, 2}),
+                  "........\n"
+                  "#.......\n"
+                  ".#######\n"
+                  "........\n"},
+        // Twice the first error term, 2 (2^31 - 2), is past the int range;
+        // the y step comes only after 2^30 x steps.
+        LimitCase{"LineOfTwiceTheIntErrorTerm", make(Kind::kLine, {0, 0, kMax, 1}),
+                  "########\n"
+                  "........\n"
+                  "........\n"
+                  "........\n"},
+        LimitCase{"SteepLineOfTwiceTheIntErrorTerm", make(Kind::kLine, {1, 0, 2, kMax}),
+                  ".#......\n"
+                  ".#......\n"
+                  ".#......\n"
+                  ".#......\n"},
+        // x + w - 1 is past the int maximum: the right edge is off the frame.
+        LimitCase{"RectangleReachingPastTheMaximum", make(Kind::kRectangle, {5, 1, kMax, 2}),
+                  "........\n"
+                  ".....###\n"
+                  ".....###\n"
+                  "........\n"},
+        // Radius 1: the left corners about (6, 1) and (6, 2), the right ones
+        // past the int maximum.
+        LimitCase{"RoundedRectangleReachingPastTheMaximum",
+                  make(Kind::kRoundedRectangle, {5, 0, kMax, 4, 1}),
+                  "......##\n"
+                  ".....#..\n"
+                  ".....#..\n"
+                  "......##\n"},
+        // The split vertex needs 40000 * 60000: x3 = 30000, so the upper part
+        // has the edges 0 and 0.75 per row.
+        LimitCase{"TriangleWhoseSplitPassesTheIntRange",
+                  make(Kind::kFilledTriangle, {0, 0, 0, 40000, 60000, 80000}),
+                  "#.......\n"
+                  "#.......\n"
+                  "##......\n"
+                  "###.....\n"},
+        // (y1 - y0)(x2 - x0) = (2^31 + 1)(2^32 - 1) passes even the 64-bit
+        // range; the apex lies at the int minimum, far left of the frame.
+        LimitCase{"TriangleWhoseSplitPasses64Bits",
+                  make(Kind::kFilledTriangle, {kMin, -3, kMax, kMax - 1, kMax, kMax}), kNothing},
+        // The top of a circle of radius R = 1.5 * 10^9 on row 1: only its
+        // topmost pixel there; the next row holds x = R - 1 for every y with
+        // y^2 + 2y <= 2R - 1, far wider than the frame.
+        LimitCase{"CircleOfHugeRadiusAcrossTheTop",
+                  make(Kind::kCircle, {4, 1 + 1500000000, 1500000000}),
+                  "........\n"
+                  "....#...\n"
+                  "####.###\n"
+                  "........\n"},
+        LimitCase{"ArcOfHugeRadiusAcrossTheTop",
+                  make(Kind::kArc, {4, 1 + 1500000000, 1500000000, 180, 360}),
+                  "........\n"
+                  "....#...\n"
+                  "####.###\n"
+                  "........\n"},
+        LimitCase{"ArcOfHugeRadiusTurnedAway",
+                  make(Kind::kArc, {4, 1 + 1500000000, 1500000000, 0, 180}), kNothing},
+        // rx^2 = 2.5 * 10^9: the flat region stays at y = 10 for every x up
+        // to 15410, and its other rows and the steep region lie far off.
+        LimitCase{"EllipseFlatAndWide", make(Kind::kEllipse, {4, 12, 50000, 10}),
+                  "........\n"
+                  "........\n"
+                  "########\n"
+                  "........\n"},
+        // Both radii R = 1.5 * 10^9: the flat region keeps y = R while
+        // 2x^2 < 2R - 1, and so covers its row across the frame.
+        LimitCase{"EllipseOfHugeRadiiAcrossTheTop",
+                  make(Kind::kEllipse, {4, 1 + 1500000000, 1500000000, 1500000000}),
+                  "........\n"
+                  "########\n"
+                  "........\n"
+                  "........\n"},
+        // Row cy - ry is the single pixel (cx, cy - ry); the row below it
+        // reaches floor(sqrt(2R - 1)) = 54772 to either side.
+        LimitCase{"FilledEllipseOfHugeRadiiAcrossTheTop",
+                  make(Kind::kFilledEllipse, {4, 1 + 1500000000, 1500000000, 1500000000}),
+                  "........\n"
+                  "....#...\n"
+                  "########\n"
+                  "########\n"},
+        // The third cell would lie at 5 + 2 (2^31 - 1), past the int maximum:
+        // only the first 'M' reaches the frame, its columns 0 to 2.
+        LimitCase{"StringAdvancingPastTheMaximum",
+                  text(Kind::kString, {5, 0, kMax - 8}, "MMM", &font_m38_obj),
+                  ".....##.\n"
+                  ".....###\n"
+                  ".....###\n"
+                  ".....##.\n"},
+        LimitCase{"ScaledStringAdvancingPastTheMaximum",
+                  text(Kind::kStringScaled, {0, 0, 1 << 29, 1}, "AA", &font_m38_obj), kAll}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The plain forms against the fast paths where both stay inside 32 bits,
