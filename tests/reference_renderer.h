@@ -106,10 +106,10 @@ class ReferenceRenderer {
     for (long long i = 0; i < h; ++i) draw_line(x, y + i, x + w - 1, y + i, color);
   }
 
-  // Every pixel of the bounding box of the outline (and of its corner arcs)
-  // is tested against each part: the straight edges between the corners and
-  // the four corner sets, each the quarter of the circle walk of radius r
-  // that faces away from the rectangle.
+  // The union of the straight edges between the corners and the four
+  // corner sets, each the quarter of the circle walk of radius r that faces
+  // away from the rectangle: every step (x, y) of the walk and its
+  // transpose (y, x), their signs those of the corner.
   void draw_rounded_rectangle(long long x, long long y, long long w, long long h, long long r,
                               bool color) {
     const long long smaller = w < h ? w : h;
@@ -117,43 +117,40 @@ class ReferenceRenderer {
     if (r < 0) r = 0;
     const long long right = x + w - 1;
     const long long bottom = y + h - 1;
-    // The corner centres and the signs of the quarter each one keeps.
-    struct Corner {
-      long long cx, cy;
-      int sx, sy;
-    };
-    const Corner corners[4] = {{x + r, y + r, -1, -1},
-                               {right - r, y + r, 1, -1},
-                               {x + r, bottom - r, -1, 1},
-                               {right - r, bottom - r, 1, 1}};
-    const std::set<std::pair<long long, long long>> walk = octant_walk(r);
-    auto on_corner = [&](long long px, long long py) {
-      if (r < 1) return false;
-      for (const Corner& c : corners) {
-        const long long ox = (px - c.cx) * c.sx;
-        const long long oy = (py - c.cy) * c.sy;
-        if (ox < 0 || oy < 0) continue;
-        if (walk.count({ox, oy}) != 0 || walk.count({oy, ox}) != 0) return true;
+    std::set<std::pair<long long, long long>> outline;
+    auto run = [&](long long x0, long long y0, long long x1, long long y1) {
+      const long long sx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0;
+      const long long sy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
+      for (long long px = x0, py = y0;; px += sx, py += sy) {
+        outline.insert({px, py});
+        if (px == x1 && py == y1) break;
       }
-      return false;
     };
-    auto between = [](long long v, long long a, long long b) {
-      return (v >= a && v <= b) || (v >= b && v <= a);
-    };
-    auto on_edge = [&](long long px, long long py) {
-      if (w > 2 * r && between(px, x + r, right - r) && (py == y || py == bottom)) return true;
-      if (h > 2 * r && between(py, y + r, bottom - r) && (px == x || px == right)) return true;
-      return false;
-    };
-    const long long left_most = (x < right ? x : right) - 1;
-    const long long right_most = (x < right ? right : x) + 1;
-    const long long top_most = (y < bottom ? y : bottom) - 1;
-    const long long bottom_most = (y < bottom ? bottom : y) + 1;
-    for (long long py = top_most; py <= bottom_most; ++py) {
-      for (long long px = left_most; px <= right_most; ++px) {
-        if (on_edge(px, py) || on_corner(px, py)) set_pixel(px, py, color);
+    if (w > 2 * r) {
+      run(x + r, y, right - r, y);
+      run(x + r, bottom, right - r, bottom);
+    }
+    if (h > 2 * r) {
+      run(x, y + r, x, bottom - r);
+      run(right, y + r, right, bottom - r);
+    }
+    if (r >= 1) {
+      struct Corner {
+        long long cx, cy;
+        int sx, sy;
+      };
+      const Corner corners[4] = {{x + r, y + r, -1, -1},
+                                 {right - r, y + r, 1, -1},
+                                 {x + r, bottom - r, -1, 1},
+                                 {right - r, bottom - r, 1, 1}};
+      for (const auto& step : octant_walk(r)) {
+        for (const Corner& c : corners) {
+          outline.insert({c.cx + c.sx * step.first, c.cy + c.sy * step.second});
+          outline.insert({c.cx + c.sx * step.second, c.cy + c.sy * step.first});
+        }
       }
     }
+    for (const auto& p : outline) set_pixel(p.first, p.second, color);
   }
 
   void draw_corner_arc(long long cx, long long cy, long long r, int quadrant, bool color) {
