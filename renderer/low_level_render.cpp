@@ -224,9 +224,9 @@ void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   const long long steps_y = static_cast<long long>(x_major ? at.minor_steps : first);
   const std::size_t start =
       canvas.bit_index(static_cast<int>(x0 + sx * steps_x), static_cast<int>(y0 + sy * steps_y));
-  // The error term stays within -dy .. dx, twice it within 32 bits for
-  // lines shorter than 2^30.
-  if (major < (std::uint64_t{1} << 30)) {
+  // The error term stays within 1.5 times the major length of zero, so
+  // twice it fits 32 bits for lines shorter than 2^29.
+  if (major < (std::uint64_t{1} << 29)) {
     walk_line<int>(canvas, start, static_cast<int>(at.err), static_cast<int>(dx),
                    static_cast<int>(dy), sx, sy, static_cast<std::uint32_t>(last - first), color);
   } else {

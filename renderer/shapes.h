@@ -305,7 +305,7 @@ inline int span_end(float v, int frame_width) {
 // carried row by row in single precision, never recomputed, as that
 // rounding decides the end pixels (the edge of slope 7/6 reaches 6.9999995
 // after six rows and truncates to 6). The rows before the window only carry
-// the ends on; the rows after it are never reached.
+// the ends on, until they stop moving; the rows after it are never reached.
 inline void fill_triangle_half(Canvas& canvas, int frame_width, long long apex_x, long long apex_y,
                                int step, long long count, float da, float db, bool color) {
   if (canvas.empty()) return;
@@ -318,8 +318,16 @@ inline void fill_triangle_half(Canvas& canvas, int frame_width, long long apex_x
   float b = a;
   long long k = 0;
   for (; k < near; ++k) {
-    a += da;
-    b += db;
+    const float a_next = a + da;
+    const float b_next = b + db;
+    // Once adding the slopes changes neither end, no later row changes
+    // them: every row from here on has this span.
+    if (a_next == a && b_next == b) {
+      k = near;
+      break;
+    }
+    a = a_next;
+    b = b_next;
   }
   for (; k <= last; ++k) {
     // The span from a to b, ends in either order, cut to the window's

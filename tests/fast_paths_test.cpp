@@ -665,6 +665,13 @@ INSTANTIATE_TEST_SUITE_P(
                   ".#......\n"
                   ".#......\n"
                   ".#......\n"},
+        // 9 * 10^8 rows: from the x step half way down, the error term is
+        // near -1.5 times that, and twice it past the int range.
+        LimitCase{"SteepLineEnteredPastItsStep", make(Kind::kLine, {0, -500000000, 1, 400000000}),
+                  ".#......\n"
+                  ".#......\n"
+                  ".#......\n"
+                  ".#......\n"},
         // x + w - 1 is past the int maximum: the right edge is off the frame.
         LimitCase{"RectangleReachingPastTheMaximum", make(Kind::kRectangle, {5, 1, kMax, 2}),
                   "........\n"
