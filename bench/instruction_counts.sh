@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Exact instructions per draw of every workload, ours and cairo's, and of the
-# tick against a memset of 480000 bytes, from callgrind (valgrind's
-# instruction counter): it counts only inside measured_draws() and divides by
-# the repetitions. Prints a Markdown table.
+# Exact instructions per draw of every workload, ours and cairo's (the far-off
+# shapes F1 to F7 are ours alone), and of the tick against a memset of 480000
+# bytes, from callgrind (valgrind's instruction counter): it counts only
+# inside measured_draws() and divides by the repetitions. Prints a Markdown
+# table.
 #
 #   bench/instruction_counts.sh [BUILD-DIR]     (default build/)
 set -euo pipefail
@@ -38,7 +39,7 @@ mega() { awk -v n="$1" 'BEGIN { printf "%.3f M", n / 1e6 }'; }
 
 echo "| workload | ours | cairo A1 | ours / cairo |"
 echo "|---|---|---|---|"
-for name in W1 W1u W1h W1i W1c W2 W3 W4 W5 W6 W7; do
+for name in W1 W1u W1h W1i W1c W2 W3 W4 W5 W6 W7 F1 F2 F3 F4 F5 F6 F7; do
   ours=$(count "$name")
   case $name in
     W1 | W2 | W3 | W4 | W5 | W6 | W7)

@@ -317,17 +317,27 @@ inline void fill_triangle_half(Canvas& canvas, int frame_width, long long apex_x
   float a = static_cast<float>(apex_x);
   float b = a;
   long long k = 0;
-  for (; k < near; ++k) {
-    const float a_next = a + da;
-    const float b_next = b + db;
-    // Once adding the slopes changes neither end, no later row changes
-    // them: every row from here on has this span.
-    if (a_next == a && b_next == b) {
-      k = near;
-      break;
+  while (k < near) {
+    const long long block = near - k < 1024 ? near - k : 1024;
+    long long i = 0;
+    for (; i + 4 <= block; i += 4) {
+      a += da;
+      b += db;
+      a += da;
+      b += db;
+      a += da;
+      b += db;
+      a += da;
+      b += db;
     }
-    a = a_next;
-    b = b_next;
+    for (; i < block; ++i) {
+      a += da;
+      b += db;
+    }
+    k += block;
+    // Once adding the slopes changes neither end, no later row changes
+    // them: every row from here on has this span. Looked at once a block.
+    if (a + da == a && b + db == b) k = near;
   }
   for (; k <= last; ++k) {
     // The span from a to b, ends in either order, cut to the window's

@@ -694,6 +694,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "#.......\n"
                   "##......\n"
                   "###.....\n"},
+        // Slopes of +-1 / (10^8 + 3): added to 5 in single precision they
+        // change nothing, so every row keeps the span 5 to 5, down to the
+        // base row, where exact ends would be 4 and 6.
+        LimitCase{"TriangleWhoseEdgesStopMoving",
+                  make(Kind::kFilledTriangle, {5, -100000000, 6, 3, 4, 3}),
+                  ".....#..\n"
+                  ".....#..\n"
+                  ".....#..\n"
+                  ".....#..\n"},
         // (y1 - y0)(x2 - x0) = (2^31 + 1)(2^32 - 1) passes even the 64-bit
         // range; the apex lies at the int minimum, far left of the frame.
         LimitCase{"TriangleWhoseSplitPasses64Bits",
