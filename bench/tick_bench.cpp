@@ -1,5 +1,6 @@
-// The refresh tick's work without the window, each part against a memset of
-// the 480000 bytes the tick writes into the staging array, in the same run.
+// The parts of the refresh tick, each against a memset of the 480000 bytes
+// the tick writes into the staging array, in the same run; the whole tick is
+// measured beside the drawing workloads, in workloads_bench.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "emulator/demo_scene.h"
 #include "emulator/frame.h"
+#include "emulator/rgba.h"
 #include "emulator/terminal.h"
 
 namespace {
@@ -47,9 +49,10 @@ BENCHMARK(BM_InvertBuffer);
 
 void BM_ConvertToRgba(benchmark::State& state) {
   std::vector<unsigned char> rgba(kPanelPixels * 4);
+  const RgbaConverter converter({255, 255, 255}, {0, 0, 0});
   for (int i = 0; i < kPanelBytes; ++i) bit_buffer[i] = static_cast<unsigned char>(i * 37);
   for (auto _ : state) {
-    convert_to_rgba(bit_buffer, rgba.data(), kPanelPixels);
+    converter.convert(bit_buffer, kPanelPixels, rgba.data());
     benchmark::DoNotOptimize(rgba.data());
     benchmark::ClobberMemory();
   }
@@ -66,19 +69,5 @@ void BM_DemoScene(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DemoScene);
-
-// One whole tick as the loop runs it: clear, scene, invert, convert.
-void BM_WholeTick(benchmark::State& state) {
-  type_line(std::string(56, 'W'));
-  std::vector<unsigned char> rgba(kPanelPixels * 4);
-  LowLevelRenderer renderer(bit_buffer, kPanelWidth, kPanelHeight);
-  for (auto _ : state) {
-    draw_tick_frame(renderer, true);
-    convert_to_rgba(bit_buffer, rgba.data(), kPanelPixels);
-    benchmark::DoNotOptimize(rgba.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_WholeTick);
 
 }  // namespace

@@ -5,9 +5,9 @@
 //
 //   workload_instructions NAME [REPETITIONS]
 //
-// NAME is one of the workloads (W1 ... W7 and their variants), "tick" (clear,
-// demo scene, invert, convert to RGBA), "memset" (480000 bytes), or a cairo
-// counterpart "cairo:W1" ... from cairo_workloads.h.
+// NAME is one of the workloads (W1 ... W7 and their variants), "tick" (the
+// window's tick: clear, demo scene, inverted on 8 of every 16, convert to RGBA), "memset" (480000
+// bytes), or a cairo counterpart "cairo:W1" ... from cairo_workloads.h.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,25 +16,15 @@
 
 #include "bench/cairo_workloads.h"
 #include "bench/workloads.h"
-#include "emulator/frame.h"
-#include "emulator/terminal.h"
 
 namespace {
 
 unsigned char frame[workloads::kFrameBytes];
 std::vector<unsigned char> rgba(workloads::kRgbaBytes);
 
-// A command line of 56 characters, the most the frame shows.
-void type_command_line() {
-  handle_command_char('\n');
-  for (int i = 0; i < 56; ++i) handle_command_char('W');
-}
+workloads::DemoTick* demo_tick = nullptr;
 
-void tick() {
-  static LowLevelRenderer renderer(bit_buffer, kPanelWidth, kPanelHeight);
-  draw_tick_frame(renderer, true);
-  convert_to_rgba(bit_buffer, rgba.data(), kPanelPixels);
-}
+void tick() { demo_tick->run(); }
 
 void memset_rgba() { std::memset(rgba.data(), 0, rgba.size()); }
 
@@ -73,8 +63,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: repetitions must be at least 1, not %s\n", argv[0], argv[2]);
     return 2;
   }
-  type_command_line();
   if (name == "tick") {
+    demo_tick = new workloads::DemoTick();
     chosen_plain = tick;
   } else if (name == "memset") {
     chosen_plain = memset_rgba;
@@ -99,5 +89,6 @@ int main(int argc, char** argv) {
   run_once();
   measured_draws(repetitions);
   delete cairo_surface;
+  delete demo_tick;
   return 0;
 }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "assets/girl_at_desk.h"
+#include "emulator/frame.h"
+#include "emulator/rgba.h"
+#include "emulator/terminal.h"
 #include "renderer/low_level_render.h"
 
 namespace workloads {
@@ -143,6 +146,30 @@ inline const Workload kWorkloads[] = {
     {"F5", "line (-10^6, 150) to (10^6, 151)", line_far_across},
     {"F6", "ellipse 50000 x 10 at the centre", ellipse_flat_wide},
     {"F7", "filled triangle 10^6 rows tall, its base on the frame", triangle_far_tall},
+};
+
+// The refresh tick as the emulator's window runs it, with a command line of
+// 56 characters, the most the frame shows: the tick of emulator/tick.h
+// (clear, demo scene, and on ticks 8 to 15 of every 16 the whole frame
+// inverted) and the conversion to RGBA in the window's default colours.
+class DemoTick {
+ public:
+  DemoTick() {
+    handle_command_char('\n');
+    for (int i = 0; i < 56; ++i) handle_command_char('W');
+  }
+
+  void run() {
+    frame.tick(true, command_buffer);
+    converter.convert(frame.frame(), kWidth * kHeight, rgba.data());
+  }
+
+  const unsigned char* pixels() const { return rgba.data(); }
+
+ private:
+  PanelFrame frame{kPanelWidth, kPanelHeight, bit_buffer, demo_tick_draw()};
+  RgbaConverter converter{{255, 255, 255}, {0, 0, 0}};
+  std::vector<unsigned char> rgba = std::vector<unsigned char>(kRgbaBytes);
 };
 
 }  // namespace workloads

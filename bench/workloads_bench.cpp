@@ -1,6 +1,6 @@
 // The workloads of workloads.h timed in one run: ours, cairo's one-bit
 // surface doing the same, a memset of the 480000-byte RGBA staging array as
-// the yardstick, and the whole refresh tick without the window. Pin it to
+// the yardstick, and the whole refresh tick as the window runs it. Pin it to
 // one core for stable medians:
 //
 //   taskset -c 2 build/bench/workloads_bench --benchmark_repetitions=9
@@ -12,8 +12,6 @@
 
 #include "bench/cairo_workloads.h"
 #include "bench/workloads.h"
-#include "emulator/frame.h"
-#include "emulator/terminal.h"
 
 namespace {
 
@@ -45,16 +43,11 @@ void memset_rgba(benchmark::State& state) {
   }
 }
 
-// Clear, demo scene with a full command line, invert, convert to RGBA.
 void whole_tick(benchmark::State& state) {
-  handle_command_char('\n');
-  for (int i = 0; i < 56; ++i) handle_command_char('W');
-  std::vector<unsigned char> rgba(workloads::kRgbaBytes);
-  LowLevelRenderer renderer(bit_buffer, kPanelWidth, kPanelHeight);
+  workloads::DemoTick tick;
   for (auto _ : state) {
-    draw_tick_frame(renderer, true);
-    convert_to_rgba(bit_buffer, rgba.data(), kPanelPixels);
-    benchmark::DoNotOptimize(rgba.data());
+    tick.run();
+    benchmark::DoNotOptimize(tick.pixels());
     benchmark::ClobberMemory();
   }
 }

@@ -2,16 +2,19 @@
 # so a cross build never compiles them for its target; it imports them under
 # their usual names (font_pack, and OneBitPanel::font_pack) from one of, in
 # this order:
-# - targets the including project already has, from find_package(OneBitPanel)
-#   of an installation for the build machine;
+# - targets the including project already has, from
+#   find_package(OneBitPanelHostTools) of an installation for the build
+#   machine;
 # - PANEL_HOST_TOOLS_DIR, a folder holding the host executables: the bin/
 #   folder of such an installation, or the tools/ folder of a host build;
 # - otherwise a host build of the tools made here, in host-tools/ of this
 #   build folder, with the build machine's default compiler.
 # font_pack packs the built-in fonts and must be found; the others are
 # imported where they are, for projects that run them (panel_add_font and
-# panel_add_bitmap of cmake/OneBitPanelTools.cmake, firmware/).
-set(PANEL_HOST_TOOLS font_pack pbm_pack font_import image_pack)
+# panel_add_bitmap of cmake/OneBitPanelTools.cmake, firmware/). An
+# installation cross-built for a core imports the same list from a host
+# installation (cmake/OneBitPanelConfig.cmake.in).
+set(PANEL_HOST_TOOLS font_pack pbm_pack font_import text_font_import image_pack)
 
 # Makes `target` wait for the host tools when a cross build makes them
 # itself: rules that run a tool then find it built.

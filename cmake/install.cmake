@@ -6,7 +6,8 @@
 # dependencies a consumer lacks is never loaded unasked:
 # - OneBitPanelTargets: the renderer and its fonts (a compiler is enough);
 # - OneBitPanelHostToolsTargets: programs the consumer's build runs on the
-#   build machine (font_pack);
+#   build machine (font_pack and the importers), in a package of their own,
+#   OneBitPanelHostTools, that cross builds find;
 # - a component NAME (find_package(OneBitPanel COMPONENTS NAME)) is a file
 #   cmake/OneBitPanel-NAME.cmake installed beside the config; it finds the
 #   component's dependencies and includes the component's targets.
@@ -35,23 +36,48 @@ function(panel_install_export_set set_name)
   endif()
 endfunction()
 
+# The ready-made bitmap fonts join the renderer where the build made them;
+# their headers are generated, so they are installed from the build folder.
+set(panel_renderer_targets panel_renderer panel_fonts)
+if(TARGET panel_text_fonts)
+  list(APPEND panel_renderer_targets panel_text_fonts)
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/text_fonts/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/text_fonts
+          FILES_MATCHING PATTERN "*.h")
+endif()
 panel_install_export_set(""
-  TARGETS panel_renderer panel_fonts
-  HEADERS renderer/low_level_render.h fonts/font_data.h fonts/builtin_fonts.h)
+  TARGETS ${panel_renderer_targets}
+  HEADERS renderer/low_level_render.h renderer/bitmap_font.h renderer/partial_refresh.h
+          fonts/font_data.h fonts/builtin_fonts.h)
+# The list of the built-in fonts, which the build generates from fonts/.
+install(FILES ${PANEL_FONT_LIST_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fonts)
 
 # A cross build's tools are the build machine's, imported: they are not its
-# to install, and its package has the renderer alone.
+# to install, and its package has the renderer alone. A host installation
+# also makes its tools a package of their own, OneBitPanelHostTools, which
+# a cross build's package finds when they are not given by folder.
 if(NOT CMAKE_CROSSCOMPILING)
   # font_import and image_pack for people converting by hand; image_pack only
   # where stb was found.
-  set(panel_host_tools font_pack font_import)
+  set(panel_host_tools font_pack font_import text_font_import)
   if(TARGET image_pack)
     list(APPEND panel_host_tools image_pack)
   endif()
+  set(host_tools_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/OneBitPanelHostTools)
   install(TARGETS ${panel_host_tools} EXPORT OneBitPanelHostToolsTargets
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(EXPORT OneBitPanelHostToolsTargets NAMESPACE OneBitPanel::
-          DESTINATION ${PANEL_PACKAGE_DIR})
+          DESTINATION ${host_tools_package_dir})
+  # Programs for the build machine serve a build for any target, but only
+  # a package of the same version: the tools and the renderer's formats
+  # go together.
+  write_basic_package_version_file(
+    ${PROJECT_BINARY_DIR}/OneBitPanelHostToolsConfigVersion.cmake
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY ExactVersion
+    ARCH_INDEPENDENT)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/OneBitPanelHostToolsConfig.cmake
+                ${PROJECT_BINARY_DIR}/OneBitPanelHostToolsConfigVersion.cmake
+          DESTINATION ${host_tools_package_dir})
 endif()
 
 configure_package_config_file(
@@ -73,11 +99,12 @@ install(FILES ${PROJECT_BINARY_DIR}/OneBitPanelConfig.cmake
 # its own export set; the frame files both use come in a set of their own
 # that either component file loads.
 if(TARGET panel_frame_files)
-  panel_install_export_set(FrameFiles TARGETS panel_frame_files HEADERS testing/frame_files.h)
+  panel_install_export_set(FrameFiles TARGETS panel_frame_files panel_whole_files panel_netpbm
+    HEADERS frame_files/frame_files.h frame_files/whole_files.h frame_files/decoded_picture.h)
 endif()
 if(TARGET panel_window)
   panel_install_export_set(Window COMPONENT window
-    TARGETS panel_window panel_window_core HEADERS emulator/window.h)
+    TARGETS panel_window panel_terminal panel_tick panel_qemu_firmware HEADERS emulator/window.h)
 endif()
 if(TARGET panel_testing)
   panel_install_export_set(Testing COMPONENT testing

@@ -3,7 +3,6 @@
 // display, for example
 //
 //   demo_frames --frames 16 --out /tmp/demo --scale 2
-#include "emulator/demo_scene.h"
 #include "emulator/frame.h"
 #include "emulator/window.h"
 
@@ -13,6 +12,6 @@ int main(int argc, char** argv) {
   app.height = kPanelHeight;
   app.title = "0.5Hz Update Emulator";
   app.buffer = bit_buffer;
-  app.draw = [](LowLevelRenderer& renderer, int, const std::string&) { draw_demo_scene(renderer); };
+  app.draw = demo_tick_draw();
   return run_panel(app, argc, argv);
 }

@@ -1,7 +1,7 @@
 #include "emulator/demo_scene.h"
 
 #include "assets/girl_at_desk.h"
-#include "emulator/terminal.h"
+#include "emulator/command_line.h"
 
 void draw_demo_scene(LowLevelRenderer& renderer) {
   renderer.set_font(&font_HISKYF21_obj);

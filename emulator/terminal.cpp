@@ -6,32 +6,68 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
+
+#include "emulator/line_editor.h"
 
 char command_buffer[256];
 int command_buffer_index;
 
 namespace {
 
-// What the signal handlers need: whether we changed the terminal, and both
-// sets of settings. Written only before the handlers are installed and
-// after they are removed.
-bool terminal_configured = false;
+// What the handlers need: whether we guard the terminal, whether our
+// settings are in force, and both sets of settings. The settings are
+// written only while no handler is installed.
+volatile sig_atomic_t guarding = 0;
+volatile sig_atomic_t taken = 0;
 termios original_settings;
 termios editing_settings;
 
 bool input_ended = false;
 
 std::function<void(const std::string&)> command_listener;
+std::function<void(char)> key_listener;
 
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end a program, and the faults. For each, the action it
+// had before we installed ours, put back when ours has run.
+const int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+                              SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
+struct sigaction previous_action[NSIG];
+bool handled[NSIG];
 
-// Gives the terminal back, then ends the process the way the signal would
-// have: the handler was reset on entry (SA_RESETHAND), so the signal raised
-// again is delivered with its default action as soon as this returns.
-void on_ending_signal(int sig) {
-  tcsetattr(STDIN_FILENO, TCSANOW, &original_settings);
-  raise(sig);
+// A fault's handler may run on a stack that has overflowed.
+alignas(16) char alternate_stack[64 * 1024];
+
+bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE; }
+
+// Whether a terminal on standard input has another process group in the
+// foreground. A terminal that is not our controlling one has no say.
+bool in_background() {
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground != -1 && foreground != getpgrp();
+}
+
+// tcsetattr from a background process group stops the process with
+// SIGTTOU; blocked, the call goes through. Only the ways out use this: a
+// process on its way out must never stop there (a SIGTERM would then
+// never end it), while taking the terminal is left to job control.
+void set_settings_unstoppable(const termios& settings) {
+  sigset_t ttou;
+  sigset_t before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before);
+  tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Our settings, if we own the terminal in the foreground. Marked taken
+// first, so that a signal between the two never misses giving them back.
+void take_if_foreground() {
+  if (guarding == 0 || taken != 0 || in_background()) return;
+  taken = 1;
+  tcsetattr(STDIN_FILENO, TCSANOW, &editing_settings);
 }
 
 void install(int sig, void (*handler)(int), int flags) {
@@ -42,23 +78,79 @@ void install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &action, nullptr);
 }
 
+// Gives the terminal back, puts back the signal's earlier action (the
+// default, or a sanitizer's report), and lets that end the process: a
+// fault the processor raised happens again when this returns; a signal
+// sent is raised again, and delivered once the handler has returned.
+void on_ending_signal(int sig, siginfo_t* info, void*) {
+  give_back_terminal();
+  sigaction(sig, &previous_action[sig], nullptr);
+  if (!is_fault(sig) || info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void install_ending_handlers() {
+  stack_t stack = {};
+  if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) != 0) {
+    stack.ss_sp = alternate_stack;
+    stack.ss_size = sizeof alternate_stack;
+    stack.ss_flags = 0;
+    sigaltstack(&stack, nullptr);
+  }
+  for (int sig : kEndingSignals) {
+    struct sigaction before = {};
+    sigaction(sig, nullptr, &before);
+    // Ignored when we started (nohup, a pipeline's writer): it stays so.
+    if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) continue;
+    previous_action[sig] = before;
+    struct sigaction action = {};
+    action.sa_sigaction = on_ending_signal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    // No second ending signal, and no stop, while the terminal is given back.
+    for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+    sigaddset(&action.sa_mask, SIGTTOU);
+    sigaction(sig, &action, nullptr);
+    handled[sig] = true;
+  }
+}
+
+void remove_ending_handlers() {
+  for (int sig : kEndingSignals) {
+    if (!handled[sig]) continue;
+    sigaction(sig, &previous_action[sig], nullptr);
+    handled[sig] = false;
+  }
+}
+
 // Suspend: the shell gets the terminal in its own settings while we are
-// stopped; on resume our settings are taken again and the handler comes back.
+// stopped. On resume in the foreground our settings are taken again at
+// once; resumed in the background (bg), they wait for poll_terminal to
+// find the process in the foreground.
 void on_suspend(int) {
   const int saved_errno = errno;
-  tcsetattr(STDIN_FILENO, TCSANOW, &original_settings);
+  give_back_terminal();
   install(SIGTSTP, SIG_DFL, 0);
   sigset_t unblock;
   sigemptyset(&unblock);
   sigaddset(&unblock, SIGTSTP);
   raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);  // stops here until SIGCONT
-  tcsetattr(STDIN_FILENO, TCSANOW, &editing_settings);
+  take_if_foreground();
   install(SIGTSTP, on_suspend, SA_RESTART);
   errno = saved_errno;
 }
 
+void give_back_at_exit() { give_back_terminal(); }
+
 }  // namespace
+
+void give_back_terminal() {
+  if (taken == 0) return;
+  const int saved_errno = errno;
+  set_settings_unstoppable(original_settings);
+  taken = 0;
+  errno = saved_errno;
+}
 
 termios configure_terminal() {
   termios saved = {};
@@ -66,24 +158,28 @@ termios configure_terminal() {
   original_settings = saved;
   editing_settings = saved;
   editing_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  for (int sig : kEndingSignals) install(sig, on_ending_signal, SA_RESETHAND);
+  static bool exit_hook = false;
+  if (!exit_hook) exit_hook = std::atexit(give_back_at_exit) == 0;
+  install_ending_handlers();
   install(SIGTSTP, on_suspend, SA_RESTART);
-  terminal_configured = true;
-  tcsetattr(STDIN_FILENO, TCSANOW, &editing_settings);
+  guarding = 1;
+  take_if_foreground();
   return saved;
 }
 
 void restore_terminal(const termios& saved) {
-  if (!terminal_configured) return;
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  for (int sig : kEndingSignals) install(sig, SIG_DFL, 0);
+  if (guarding == 0) return;
+  if (taken != 0) set_settings_unstoppable(saved);
+  taken = 0;
+  guarding = 0;
+  remove_ending_handlers();
   install(SIGTSTP, SIG_DFL, 0);
-  terminal_configured = false;
 }
 
 void poll_terminal() {
   timeval timeout = {0, 10000};
-  if (input_ended) {
+  take_if_foreground();
+  if (input_ended || (isatty(STDIN_FILENO) && in_background())) {
     // Keep the loop's pace without a descriptor to wait on.
     select(0, nullptr, nullptr, nullptr, &timeout);
     return;
@@ -102,7 +198,11 @@ void poll_terminal() {
   unsigned char byte = 0;
   const ssize_t got = read(STDIN_FILENO, &byte, 1);
   if (got == 1) {
-    handle_command_char(static_cast<char>(byte));
+    if (key_listener) {
+      key_listener(static_cast<char>(byte));
+    } else {
+      handle_command_char(static_cast<char>(byte));
+    }
   } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
     input_ended = true;
   }
@@ -112,27 +212,15 @@ void set_command_listener(std::function<void(const std::string& line)> listener)
   command_listener = std::move(listener);
 }
 
+void set_key_listener(std::function<void(char byte)> listener) {
+  key_listener = std::move(listener);
+}
+
 void handle_command_char(char c) {
-  // As a signed byte, so that 128 to 255 fall outside 32 to 126 whatever
-  // the signedness of char.
-  const signed char code = static_cast<signed char>(c);
-  if (code == 10 || code == 13) {
-    std::printf("Command entered: %s\n", command_buffer);
-    // Each line leaves at once, also when the output goes to a pipe or file.
-    std::fflush(stdout);
-    if (command_listener) command_listener(std::string(command_buffer, command_buffer_index));
-    command_buffer_index = 0;
-    command_buffer[0] = 0;
-  } else if (code == 8 || code == 127) {
-    if (command_buffer_index > 0) {
-      --command_buffer_index;
-      command_buffer[command_buffer_index] = 0;
-    }
-  } else if (code >= 32 && code <= 126) {
-    if (command_buffer_index < 255) {
-      command_buffer[command_buffer_index] = code;
-      ++command_buffer_index;
-      command_buffer[command_buffer_index] = 0;
-    }
-  }
+  if (!edit_command_line(c)) return;
+  std::printf("Command entered: %s\n", command_buffer);
+  // Each line leaves at once, also when the output goes to a pipe or file.
+  std::fflush(stdout);
+  if (command_listener) command_listener(std::string(command_buffer, command_buffer_index));
+  clear_command_line();
 }

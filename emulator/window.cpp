@@ -1,22 +1,27 @@
 #include "emulator/window.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <SFML/Graphics.hpp>
-#include <array>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <streambuf>
 #include <vector>
 
 #include "emulator/display.h"
+#include "emulator/qemu_firmware.h"
 #include "emulator/rgba.h"
-#include "emulator/schedule.h"
 #include "emulator/terminal.h"
+#include "emulator/tick.h"
 
 namespace {
 
@@ -29,12 +34,34 @@ constexpr long kMaxPanelPixels = 16L * 1024 * 1024;
 // X keeps window sizes in 16 bits.
 constexpr long kMaxWindowSide = 32767;
 
+// With standard input closed (`program <&-`), the first file or connection
+// opened would become descriptor 0, and the keyboard poll would read the X
+// connection's bytes; the same goes for output and error and the lines
+// printed. /dev/null in each gap keeps them what they are meant to be.
+void open_missing_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 std::string program_name(const PanelApp& app, const char* argv0) {
   if (!app.name.empty()) return app.name;
   if (argv0 == nullptr || argv0[0] == '\0') return "panel";
   const char* slash = std::strrchr(argv0, '/');
   return slash != nullptr ? slash + 1 : argv0;
 }
+
+bool panel_size_ok(const PanelApp& app) {
+  return app.width > 0 && app.height > 0 &&
+         static_cast<long>(app.width) * app.height <= kMaxPanelPixels;
+}
+
+// ---- The command line ----------------------------------------------------
 
 // A whole number in [low, high], all of `text` and nothing else.
 bool parse_int(const std::string& text, int low, int high, int& value) {
@@ -54,14 +81,135 @@ std::string range_error(const std::string& option, int low, int high, const std:
          std::to_string(high) + ", not \"" + value + "\"";
 }
 
-bool panel_size_ok(const PanelApp& app) {
-  return app.width > 0 && app.height > 0 &&
-         static_cast<long>(app.width) * app.height <= kMaxPanelPixels;
+bool whole_number(const char* option, const std::string& value, int low, int high, int& field,
+                  std::string& error) {
+  if (parse_int(value, low, high, field)) return true;
+  error = range_error(option, low, high, value);
+  return false;
 }
 
-int byte_count(const PanelApp& app) {
-  return static_cast<int>((static_cast<long>(app.width) * app.height + 7) / 8);
+// The options that take a value, each with what it does to the options;
+// false, with `error` set, for a value it refuses.
+struct ValueOption {
+  const char* name;
+  bool (*apply)(const std::string& value, WindowOptions& o, std::string& error);
+};
+
+const ValueOption kValueOptions[] = {
+    {"--scale",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--scale", v, 1, kMaxScale, o.scale, e);
+     }},
+    {"--tick-ms",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--tick-ms", v, 1, kMaxTickMs, o.tick_ms, e);
+     }},
+    {"--frames",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--frames", v, 1, kMaxFrames, o.frames, e);
+     }},
+    {"--title",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       o.title = v;
+       if (v.empty()) e = "--title needs a text that is not empty";
+       return !v.empty();
+     }},
+    {"--colors",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       if (v == "classic" || v == "paper" || v == "oled") {
+         o.colors = v == "paper"  ? PanelColors::kPaper
+                    : v == "oled" ? PanelColors::kOled
+                                  : PanelColors::kClassic;
+         return true;
+       }
+       e = "--colors needs classic, paper or oled, not \"" + v + "\"";
+       return false;
+     }},
+    {"--command",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       o.command = v;
+       for (char c : v) {
+         if (c < 32 || c > 126) e = "--command takes printable ASCII characters only";
+       }
+       if (e.empty() && v.size() > 255) e = "--command takes at most 255 characters";
+       return e.empty();
+     }},
+    {"--out",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       o.out_dir = v;
+       if (v.empty()) e = "--out needs a folder";
+       return !v.empty();
+     }},
+    {"--from-qemu",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       o.firmware = v;
+       if (v.empty()) e = "--from-qemu needs a firmware's .elf file";
+       return !v.empty();
+     }},
+    {"--board",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       QemuBoard board;
+       o.board = v;
+       if (parse_qemu_board(v, board)) return true;
+       e = "--board needs microbit or mps2-an386, not \"" + v + "\"";
+       return false;
+     }},
+};
+
+const ValueOption* value_option(const std::string& name) {
+  for (const ValueOption& option : kValueOptions) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
 }
+
+// The next option from argv[i] on: its name, and its value after '=' or in
+// the next word, which `i` is then moved to. False, with `error` set, for a
+// missing or unwanted value.
+bool next_option(int argc, const char* const* argv, int& i, std::string& word, std::string& value,
+                 std::string& error) {
+  word = argv[i];
+  const size_t equals = word.compare(0, 2, "--") == 0 ? word.find('=') : std::string::npos;
+  const bool inline_value = equals != std::string::npos;
+  if (inline_value) {
+    value = word.substr(equals + 1);
+    word.resize(equals);
+  }
+  const bool wants_value = value_option(word) != nullptr;
+  if (wants_value && !inline_value) {
+    if (i + 1 >= argc) {
+      error = word + " needs a value";
+      return false;
+    }
+    value = argv[++i];
+  } else if (!wants_value && inline_value) {
+    error = word + " takes no value";
+    return false;
+  }
+  return true;
+}
+
+// The options that only make sense together.
+std::string combination_error(const WindowOptions& o, bool have_out) {
+  if (o.frames > 0 && !have_out) return "--frames needs --out DIR, the folder to write to";
+  if (have_out && o.frames == 0) return "--out needs --frames N, the number of frames";
+  if (!o.command.empty() && o.frames == 0) return "--command needs --frames N --out DIR";
+  if (!o.firmware.empty() && o.board.empty()) {
+    return "--from-qemu needs --board microbit or mps2-an386, the board the firmware is built for";
+  }
+  if (!o.board.empty() && o.firmware.empty()) return "--board needs --from-qemu FIRMWARE.elf";
+  // The firmware draws its own frames, inverted or not, and keeps its own
+  // command line.
+  if (!o.firmware.empty() && !o.invert) {
+    return "--no-invert cannot be given with --from-qemu: the firmware inverts its own frames";
+  }
+  if (!o.firmware.empty() && !o.command.empty()) {
+    return "--command cannot be given with --from-qemu: the firmware keeps its own command line";
+  }
+  return "";
+}
+
+// ---- The window ----------------------------------------------------------
 
 RgbaConverter converter_for(PanelColors colors) {
   const PanelRgb on = set_pixel_rgb(colors);
@@ -69,114 +217,284 @@ RgbaConverter converter_for(PanelColors colors) {
   return RgbaConverter({on.r, on.g, on.b}, {off.r, off.g, off.b});
 }
 
-// The frame buffer and renderer of a run, and one tick's drawing into it.
-class PanelFrame {
+// What the graphics library prints while the window is made, kept in a
+// fixed buffer: the library ends the process with an abort when it cannot
+// use the display, and the handler that turns that into one line and exit
+// status 1 may read the buffer but allocate nothing.
+class FixedLog : public std::streambuf {
  public:
-  explicit PanelFrame(const PanelApp& panel_app)
-      : app(panel_app),
-        own(panel_app.buffer == nullptr ? static_cast<size_t>(byte_count(panel_app)) : 0),
-        bits(panel_app.buffer != nullptr ? panel_app.buffer : own.data()),
-        renderer(bits, panel_app.width, panel_app.height) {}
+  const char* text() const { return held; }
+  size_t size() const { return length; }
 
-  // Counts a tick and draws its frame: cleared, the program's drawing,
-  // inverted on the inverted stretches when the schedule is on.
-  void tick(bool schedule) {
-    invert_display = count_tick(cycle_count, invert_display);
-    std::memset(bits, 0, static_cast<size_t>(byte_count(app)));
-    if (app.draw) app.draw(renderer, cycle_count, std::string(command_buffer));
-    if (schedule && invert_display) renderer.invert_buffer();
+ protected:
+  int overflow(int c) override {
+    if (c != EOF && length + 1 < sizeof held) {
+      held[length++] = static_cast<char>(c);
+      held[length] = '\0';
+    }
+    return c == EOF ? 0 : c;
   }
 
-  const unsigned char* frame() const { return bits; }
+ private:
+  char held[1024] = {};
+  size_t length = 0;
+};
+
+FixedLog opening_log;
+char opening_prefix[256];
+size_t opening_prefix_length = 0;
+
+// "<program>: cannot open the window: " and the library's first line.
+void on_abort_while_opening(int) {
+  const char* text = opening_log.text();
+  size_t first_line = 0;
+  while (first_line < opening_log.size() && text[first_line] != '\n') ++first_line;
+  ssize_t ignored = write(STDERR_FILENO, opening_prefix, opening_prefix_length);
+  if (first_line == 0) {
+    static const char kNoReason[] = "the graphics library gave up";
+    ignored = write(STDERR_FILENO, kNoReason, sizeof kNoReason - 1);
+  } else {
+    ignored = write(STDERR_FILENO, text, first_line);
+  }
+  ignored = write(STDERR_FILENO, "\n", 1);
+  static_cast<void>(ignored);
+  _exit(1);
+}
+
+// While the window is being made: the library's messages are held, and an
+// abort becomes one line and exit status 1. Afterwards the messages go to
+// standard error as they would have.
+class WindowOpening {
+ public:
+  explicit WindowOpening(const std::string& name) {
+    const std::string prefix = name + ": cannot open the window: ";
+    opening_prefix_length = std::min(prefix.size(), sizeof opening_prefix);
+    std::memcpy(opening_prefix, prefix.data(), opening_prefix_length);
+    library_log = sf::err().rdbuf(&opening_log);
+    struct sigaction action = {};
+    action.sa_handler = on_abort_while_opening;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGABRT, &action, &abort_before);
+  }
+  ~WindowOpening() {
+    sigaction(SIGABRT, &abort_before, nullptr);
+    sf::err().rdbuf(library_log);
+    sf::err().write(opening_log.text(), static_cast<std::streamsize>(opening_log.size()));
+    sf::err().flush();
+  }
+  WindowOpening(const WindowOpening&) = delete;
+  WindowOpening& operator=(const WindowOpening&) = delete;
 
  private:
-  const PanelApp& app;
-  std::vector<unsigned char> own;
-  unsigned char* bits;
-  LowLevelRenderer renderer;
-  int cycle_count = 0;
-  bool invert_display = false;
+  std::streambuf* library_log = nullptr;
+  struct sigaction abort_before = {};
 };
+
+// Why the window cannot show the panel at this scale; empty when it can.
+// A texture larger than the graphics driver takes, or a window larger than
+// X can make, would fail without a word and show nothing.
+std::string size_problem(const PanelApp& app, int scale) {
+  const long texture_limit = static_cast<long>(sf::Texture::getMaximumSize());
+  if (app.width <= texture_limit && app.height <= texture_limit &&
+      static_cast<long>(app.width) * scale <= kMaxWindowSide &&
+      static_cast<long>(app.height) * scale <= kMaxWindowSide) {
+    return "";
+  }
+  return "a " + std::to_string(app.width) + " x " + std::to_string(app.height) +
+         " panel at scale " + std::to_string(scale) +
+         " is larger than this display can show; use a smaller --scale or --frames";
+}
+
+// The window, the texture it shows the panel through, and the RGBA
+// staging pixels, made once.
+class PanelWindow {
+ public:
+  PanelWindow(const PanelApp& app, const WindowOptions& options, const std::string& title)
+      : window(sf::VideoMode(static_cast<unsigned>(app.width * options.scale),
+                             static_cast<unsigned>(app.height * options.scale), 32),
+               sf::String::fromUtf8(title.begin(), title.end()), sf::Style::Default,
+               sf::ContextSettings()),
+        pixels(static_cast<long>(app.width) * app.height),
+        converter(converter_for(options.colors)),
+        rgba_pixels(static_cast<size_t>(pixels * 4), 0),
+        background(clear_pixel_rgb(options.colors)) {
+    texture.create(static_cast<unsigned>(app.width), static_cast<unsigned>(app.height));
+    // Nearest neighbour: each panel pixel a sharp scale x scale block.
+    texture.setSmooth(false);
+    sprite.setTexture(texture, true);
+    sprite.setScale(static_cast<float>(options.scale), static_cast<float>(options.scale));
+  }
+
+  bool is_open() const { return window.isOpen(); }
+
+  // Only the close event is acted on.
+  void handle_events() {
+    sf::Event event;
+    while (window.pollEvent(event)) {
+      if (event.type == sf::Event::Closed) window.close();
+    }
+  }
+
+  // Puts the frame into the texture, the whole of it in one upload.
+  void show(const unsigned char* frame) {
+    converter.convert(frame, pixels, rgba_pixels.data());
+    texture.update(rgba_pixels.data());
+  }
+
+  void present() {
+    window.clear(sf::Color(background.r, background.g, background.b, 255));
+    window.draw(sprite, sf::RenderStates::Default);
+    window.display();
+  }
+
+ private:
+  sf::RenderWindow window;
+  long pixels;
+  RgbaConverter converter;
+  std::vector<unsigned char> rgba_pixels;
+  sf::Texture texture;
+  sf::Sprite sprite;
+  PanelRgb background;
+};
+
+// Makes the window, or says in one line why it cannot be made; null then.
+std::unique_ptr<PanelWindow> make_window(const PanelApp& app, const WindowOptions& options,
+                                         const std::string& name, bool mention_frames) {
+  // The check's connection stays open until the window has its own.
+  const DisplayCheck display;
+  if (!display.problem().empty()) {
+    std::cerr << name << ": cannot open the window: " << display.problem()
+              << "; run it in a desktop session or under xvfb-run"
+              << (mention_frames ? ", or write image files with --frames N --out DIR" : "") << "\n";
+    return nullptr;
+  }
+  end_cleanly_if_display_lost(name);
+  const WindowOpening opening(name);
+  const std::string too_large = size_problem(app, options.scale);
+  if (!too_large.empty()) {
+    std::cerr << name << ": " << too_large << "\n";
+    return nullptr;
+  }
+  auto window = std::make_unique<PanelWindow>(app, options,
+                                              options.title.empty() ? app.title : options.title);
+  if (!window->is_open()) {
+    std::cerr << name << ": cannot open the window: the graphics library did not make it\n";
+    return nullptr;
+  }
+  return window;
+}
+
+// The loop: events, the terminal, a tick when one is due, presentation.
+void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window) {
+  set_command_listener(app.on_command);
+  PanelFrame frame(app.width, app.height, app.buffer, app.draw);
+  // Until the first tick the window shows the panel as it starts: clear,
+  // or as the program's own buffer holds it.
+  window.show(frame.frame());
+  // Taken only now that the window is open, so that no failure to open it
+  // leaves the terminal changed.
+  const termios saved_termios = configure_terminal();
+  sf::Clock clock;
+  while (window.is_open()) {
+    window.handle_events();
+    poll_terminal();
+    if (clock.getElapsedTime().asMilliseconds() >= options.tick_ms) {
+      // Restarted at once: the next tick is due a period from now, and a
+      // late tick is not made up.
+      clock.restart();
+      frame.tick(options.invert, command_buffer);
+      window.show(frame.frame());
+    }
+    window.present();
+  }
+  // The terminal comes back before the window and its resources go.
+  restore_terminal(saved_termios);
+  set_command_listener(nullptr);
+}
+
+// What a window program runs a firmware with: its frames at the panel's
+// size, its output on standard output.
+QemuFirmwareOptions firmware_options(const PanelApp& app, const WindowOptions& options,
+                                     bool every_frame) {
+  QemuFirmwareOptions run;
+  run.elf = options.firmware;
+  parse_qemu_board(options.board, run.board);
+  run.width = app.width;
+  run.height = app.height;
+  run.every_frame = every_frame;
+  return run;
+}
+
+// The loop with a firmware drawing: events, the terminal's keys to the
+// firmware, at each tick the newest frame it sent, presentation. A bad
+// frame or a failed firmware ends it with one line and status 1; a
+// firmware that ends well leaves its last frame shown, says so, and the
+// window open.
+int run_firmware_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window,
+                      QemuFirmware& firmware, const std::string& name) {
+  std::vector<unsigned char> own(
+      app.buffer == nullptr ? static_cast<size_t>(frame_payload_bytes(app.width, app.height)) : 0);
+  unsigned char* const bits = app.buffer != nullptr ? app.buffer : own.data();
+  std::vector<unsigned char> frame;
+  window.show(bits);
+  set_key_listener([&firmware](char byte) { firmware.send_keys(std::string(1, byte)); });
+  const termios saved_termios = configure_terminal();
+  sf::Clock clock;
+  int status = 0;
+  bool over = false;
+  while (window.is_open()) {
+    window.handle_events();
+    poll_terminal();
+    const bool ended = !over && firmware.ended();
+    if (ended || clock.getElapsedTime().asMilliseconds() >= options.tick_ms) {
+      if (!ended) clock.restart();
+      if (firmware.take_latest_frame(frame)) {
+        std::memcpy(bits, frame.data(), frame.size());
+        window.show(bits);
+      }
+    }
+    if (ended) {
+      over = true;
+      std::cerr << name << ": " << firmware.message() << "\n";
+      if (firmware.failed()) {
+        status = 1;
+        break;
+      }
+    }
+    window.present();
+  }
+  restore_terminal(saved_termios);
+  set_key_listener(nullptr);
+  firmware.stop();
+  return status;
+}
 
 int open_window(const PanelApp& app, const WindowOptions& options, const std::string& name,
                 bool mention_frames) {
+  open_missing_standard_descriptors();
   if (!panel_size_ok(app)) {
     std::cerr << name << ": the panel size " << app.width << " x " << app.height
               << " is not one a window can show\n";
     return 2;
   }
-  // Asked before the terminal is touched, so a refusal leaves it as it was.
-  const std::string problem = display_problem();
-  if (!problem.empty()) {
-    std::cerr << name << ": cannot open the window: " << problem
-              << "; run it in a desktop session or under xvfb-run"
-              << (mention_frames ? ", or write image files with --frames N --out DIR" : "") << "\n";
-    return 1;
-  }
-  const int scale = options.scale;
-  // A texture larger than the graphics driver takes, or a window larger
-  // than X can make, would fail without a word and show nothing.
-  const long texture_limit = static_cast<long>(sf::Texture::getMaximumSize());
-  if (app.width > texture_limit || app.height > texture_limit ||
-      static_cast<long>(app.width) * scale > kMaxWindowSide ||
-      static_cast<long>(app.height) * scale > kMaxWindowSide) {
-    std::cerr << name << ": a " << app.width << " x " << app.height << " panel at scale " << scale
-              << " is larger than this display can show; use a smaller --scale or --frames\n";
-    return 1;
-  }
-  const std::string& title = options.title.empty() ? app.title : options.title;
-  set_command_listener(app.on_command);
-
-  const termios saved_termios = configure_terminal();
-  {
-    sf::RenderWindow window(sf::VideoMode(static_cast<unsigned>(app.width * scale),
-                                          static_cast<unsigned>(app.height * scale), 32),
-                            sf::String::fromUtf8(title.begin(), title.end()), sf::Style::Default,
-                            sf::ContextSettings());
-    const long pixels = static_cast<long>(app.width) * app.height;
-    const RgbaConverter converter = converter_for(options.colors);
-    std::vector<unsigned char> rgba_pixels(static_cast<size_t>(pixels * 4), 0);
-    sf::Texture texture;
-    texture.create(static_cast<unsigned>(app.width), static_cast<unsigned>(app.height));
-    // Nearest neighbour: each panel pixel a sharp scale x scale block.
-    texture.setSmooth(false);
-    PanelFrame frame(app);
-    // Until the first tick the window shows the panel as it starts: clear,
-    // or as the program's own buffer holds it.
-    converter.convert(frame.frame(), pixels, rgba_pixels.data());
-    texture.update(rgba_pixels.data());
-    sf::Sprite sprite(texture);
-    sprite.setScale(static_cast<float>(scale), static_cast<float>(scale));
-    sf::Clock clock;
-
-    while (window.isOpen()) {
-      sf::Event event;
-      while (window.pollEvent(event)) {
-        if (event.type == sf::Event::Closed) window.close();
-      }
-
-      poll_terminal();
-
-      if (clock.getElapsedTime().asMilliseconds() >= options.tick_ms) {
-        // Restarted at once: the next tick is due a period from now, and a
-        // late tick is not made up.
-        clock.restart();
-        frame.tick(options.invert);
-        converter.convert(frame.frame(), pixels, rgba_pixels.data());
-        texture.update(rgba_pixels.data());
-      }
-
-      const PanelRgb off = clear_pixel_rgb(options.colors);
-      window.clear(sf::Color(off.r, off.g, off.b, 255));
-      window.draw(sprite, sf::RenderStates::Default);
-      window.display();
+  // Started before the window opens, so that a firmware that cannot run
+  // is one line with no window shown; ended with the program either way.
+  QemuFirmware firmware;
+  if (!options.firmware.empty()) {
+    std::string error;
+    if (!firmware.start(firmware_options(app, options, false), error)) {
+      std::cerr << name << ": " << error << "\n";
+      return 1;
     }
-    // The terminal comes back before the window and its resources go.
-    restore_terminal(saved_termios);
   }
-  set_command_listener(nullptr);
+  const std::unique_ptr<PanelWindow> window = make_window(app, options, name, mention_frames);
+  if (!window) return 1;
+  if (!options.firmware.empty()) return run_firmware_loop(app, options, *window, firmware, name);
+  run_loop(app, options, *window);
   return 0;
 }
+
+// ---- Headless ------------------------------------------------------------
 
 bool check_out_dir(const std::string& dir, std::string& error) {
   struct stat info = {};
@@ -196,7 +514,47 @@ bool check_out_dir(const std::string& dir, std::string& error) {
   return true;
 }
 
-int write_frames_named(const PanelApp& app, const WindowOptions& options, const std::string& name) {
+// Frame n as DIR/frame-NNNN.pbm and DIR/frame-NNNN.png.
+bool write_frame_files(const PanelApp& app, const WindowOptions& options, int n,
+                       const unsigned char* frame, std::string& error) {
+  char stem[32];
+  std::snprintf(stem, sizeof stem, "/frame-%04d", n);
+  const std::string base = options.out_dir + stem;
+  const PanelRgb on = set_pixel_rgb(options.colors);
+  const PanelRgb off = clear_pixel_rgb(options.colors);
+  return write_file_whole(base + ".pbm", encode_pbm(frame, app.width, app.height), error) &&
+         write_file_whole(base + ".png",
+                          encode_png(frame, app.width, app.height, options.scale, on, off), error);
+}
+
+// The firmware's first N frames, each written as it comes.
+int write_firmware_frames(const PanelApp& app, const WindowOptions& options,
+                          const std::string& name) {
+  QemuFirmware firmware;
+  std::string error;
+  if (!firmware.start(firmware_options(app, options, true), error)) {
+    std::cerr << name << ": " << error << "\n";
+    return 1;
+  }
+  std::vector<unsigned char> frame;
+  for (int n = 1; n <= options.frames; ++n) {
+    if (!firmware.next_frame(frame)) {
+      std::cerr << name << ": " << firmware.message()
+                << (firmware.failed()
+                        ? ""
+                        : ", fewer than the " + std::to_string(options.frames) + " asked for")
+                << "\n";
+      return 1;
+    }
+    if (!write_frame_files(app, options, n, frame.data(), error)) {
+      std::cerr << name << ": " << error << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int write_frames(const PanelApp& app, const WindowOptions& options, const std::string& name) {
   if (!panel_size_ok(app)) {
     std::cerr << name << ": the panel size " << app.width << " x " << app.height
               << " is not one this writes\n";
@@ -207,21 +565,14 @@ int write_frames_named(const PanelApp& app, const WindowOptions& options, const 
     std::cerr << name << ": " << error << "\n";
     return 1;
   }
+  if (!options.firmware.empty()) return write_firmware_frames(app, options, name);
   set_command_listener(nullptr);
   // As if typed without Enter: the line editor keeps what it would keep.
   for (char c : options.command) handle_command_char(c);
-  PanelFrame frame(app);
-  const PanelRgb on = set_pixel_rgb(options.colors);
-  const PanelRgb off = clear_pixel_rgb(options.colors);
+  PanelFrame frame(app.width, app.height, app.buffer, app.draw);
   for (int n = 1; n <= options.frames; ++n) {
-    frame.tick(options.invert);
-    char stem[32];
-    std::snprintf(stem, sizeof stem, "/frame-%04d", n);
-    const std::string base = options.out_dir + stem;
-    if (!write_file_whole(base + ".pbm", encode_pbm(frame.frame(), app.width, app.height), error) ||
-        !write_file_whole(base + ".png",
-                          encode_png(frame.frame(), app.width, app.height, options.scale, on, off),
-                          error)) {
+    frame.tick(options.invert, command_buffer);
+    if (!write_frame_files(app, options, n, frame.frame(), error)) {
       std::cerr << name << ": " << error << "\n";
       return 1;
     }
@@ -256,81 +607,30 @@ PanelRgb clear_pixel_rgb(PanelColors colors) {
 
 ParsedOptions parse_window_options(int argc, const char* const* argv) {
   ParsedOptions parsed;
-  WindowOptions& o = parsed.options;
   bool have_out = false;
-  auto error = [&parsed](const std::string& text) {
-    parsed.outcome = ParsedOptions::Outcome::kError;
-    parsed.error = text;
-    return parsed;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string word = argv[i];
+  std::string error;
+  for (int i = 1; i < argc && error.empty(); ++i) {
+    std::string word;
     std::string value;
-    bool inline_value = false;
-    if (word.compare(0, 2, "--") == 0) {
-      const size_t equals = word.find('=');
-      if (equals != std::string::npos) {
-        value = word.substr(equals + 1);
-        word.resize(equals);
-        inline_value = true;
-      }
-    }
-    const bool wants_value = word == "--scale" || word == "--tick-ms" || word == "--title" ||
-                             word == "--colors" || word == "--frames" || word == "--out" ||
-                             word == "--command";
-    if (wants_value && !inline_value) {
-      if (i + 1 >= argc) return error(word + " needs a value");
-      value = argv[++i];
-    } else if (!wants_value && inline_value) {
-      return error(word + " takes no value");
-    }
+    if (!next_option(argc, argv, i, word, value, error)) break;
     if (word == "--help" || word == "-h") {
       parsed.outcome = ParsedOptions::Outcome::kHelp;
       return parsed;
-    } else if (word == "--no-invert") {
-      o.invert = false;
-    } else if (word == "--scale") {
-      if (!parse_int(value, 1, kMaxScale, o.scale)) {
-        return error(range_error(word, 1, kMaxScale, value));
-      }
-    } else if (word == "--tick-ms") {
-      if (!parse_int(value, 1, kMaxTickMs, o.tick_ms)) {
-        return error(range_error(word, 1, kMaxTickMs, value));
-      }
-    } else if (word == "--frames") {
-      if (!parse_int(value, 1, kMaxFrames, o.frames)) {
-        return error(range_error(word, 1, kMaxFrames, value));
-      }
-    } else if (word == "--title") {
-      o.title = value;
-      if (o.title.empty()) return error("--title needs a text that is not empty");
-    } else if (word == "--colors") {
-      if (value == "classic") {
-        o.colors = PanelColors::kClassic;
-      } else if (value == "paper") {
-        o.colors = PanelColors::kPaper;
-      } else if (value == "oled") {
-        o.colors = PanelColors::kOled;
-      } else {
-        return error("--colors needs classic, paper or oled, not \"" + value + "\"");
-      }
-    } else if (word == "--command") {
-      o.command = value;
-      for (char c : value) {
-        if (c < 32 || c > 126) return error("--command takes printable ASCII characters only");
-      }
-      if (value.size() > 255) return error("--command takes at most 255 characters");
-    } else if (word == "--out") {
-      o.out_dir = value;
-      have_out = true;
-      if (o.out_dir.empty()) return error("--out needs a folder");
+    }
+    if (word == "--no-invert") {
+      parsed.options.invert = false;
+    } else if (const ValueOption* option = value_option(word)) {
+      have_out = have_out || word == "--out";
+      option->apply(value, parsed.options, error);
     } else {
-      return error("unknown option \"" + std::string(argv[i]) + "\"");
+      error = "unknown option \"" + std::string(argv[i]) + "\"";
     }
   }
-  if (o.frames > 0 && !have_out) return error("--frames needs --out DIR, the folder to write to");
-  if (have_out && o.frames == 0) return error("--out needs --frames N, the number of frames");
-  if (!o.command.empty() && o.frames == 0) return error("--command needs --frames N --out DIR");
+  if (error.empty()) error = combination_error(parsed.options, have_out);
+  if (!error.empty()) {
+    parsed.outcome = ParsedOptions::Outcome::kError;
+    parsed.error = error;
+  }
   return parsed;
 }
 
@@ -353,6 +653,12 @@ std::string window_usage(const std::string& program) {
          "                     as DIR/frame-0001.pbm and DIR/frame-0001.png, the PNG\n"
          "                     at the chosen scale and colors; needs no display\n"
          "  --command TEXT     with --frames: the command line the frames show as typed\n"
+         "  --from-qemu FIRMWARE.elf --board BOARD\n"
+         "                     the firmware draws: qemu runs it on the emulated board,\n"
+         "                     microbit (Cortex-M0+) or mps2-an386 (Cortex-M4F); the\n"
+         "                     window shows its frames, this terminal's keys go to its\n"
+         "                     UART, and what it prints is printed; with --frames, its\n"
+         "                     first N frames are written\n"
          "  --help             this text\n";
 }
 
@@ -360,11 +666,8 @@ int run_window(const PanelApp& app, const WindowOptions& options) {
   return open_window(app, options, program_name(app, nullptr), false);
 }
 
-int write_frames(const PanelApp& app, const WindowOptions& options) {
-  return write_frames_named(app, options, program_name(app, nullptr));
-}
-
 int run_panel(const PanelApp& app, int argc, char** argv) {
+  open_missing_standard_descriptors();
   const std::string name = program_name(app, argc > 0 ? argv[0] : nullptr);
   const ParsedOptions parsed = parse_window_options(argc, argv);
   switch (parsed.outcome) {
@@ -377,6 +680,6 @@ int run_panel(const PanelApp& app, int argc, char** argv) {
     case ParsedOptions::Outcome::kRun:
       break;
   }
-  if (parsed.options.frames > 0) return write_frames_named(app, parsed.options, name);
+  if (parsed.options.frames > 0) return write_frames(app, parsed.options, name);
   return open_window(app, parsed.options, name, true);
 }

@@ -4,8 +4,10 @@
 // (every eighth tick flips the whole display, as an e-paper panel
 // refreshing would); the terminal the program was started from is its
 // keyboard, without echo, and Enter prints "Command entered: <line>" and
-// hands the line to the program; closing the window, or the signals that
-// end a program, give the terminal back as it was.
+// hands the line to the program. The terminal is taken only once the
+// window is open, and only while the program is in the terminal's
+// foreground; every way out (closing the window, exit, the signals that
+// end a program, a crash, the display lost) gives it back as it was.
 //
 //   int main(int argc, char** argv) {
 //     PanelApp app;
@@ -24,8 +26,8 @@
 #include <functional>
 #include <string>
 
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
-#include "testing/frame_files.h"
 
 // The colours the window shows for a set (1) and a clear (0) pixel. The
 // bits themselves never change.
@@ -49,6 +51,10 @@ struct WindowOptions {
   int frames = 0;       // above 0: headless, ticks 1 to `frames` into `out_dir`
   std::string out_dir;  // the folder the headless frames go to
   std::string command;  // headless: the line the frames show as typed
+  // Not empty: the frames come from this firmware ELF, run on qemu's
+  // emulated `board` ("microbit" or "mps2-an386"), instead of the drawing.
+  std::string firmware;
+  std::string board;
 };
 
 // Draws one frame onto the cleared frame buffer. `tick` counts from 1;
@@ -90,21 +96,29 @@ ParsedOptions parse_window_options(int argc, const char* const* argv);
 std::string window_usage(const std::string& program);
 
 // Parses the options and runs the window or, with --frames, the headless
-// mode. --help prints the usage and returns 0; a bad option prints one
-// line and a hint to standard error and returns 2.
+// mode: draws ticks 1 to N with the window's schedule and writes each as
+// DIR/frame-NNNN.pbm (binary PBM, in which 1 is black, so a set pixel is 0)
+// and DIR/frame-NNNN.png (magnified by --scale, in --colors), each file
+// whole or not at all. --help prints the usage and returns 0; a bad option
+// prints one line and a hint to standard error and returns 2; a missing or
+// unwritable DIR one line and 1.
+// With --from-qemu FIRMWARE.elf --board BOARD the firmware draws instead:
+// qemu runs it on the emulated board, the window shows the newest frame it
+// has sent at each tick, the terminal's keys go to the board's UART as
+// they are typed (Enter as carriage return), and what the firmware prints
+// is printed; headless, its first N frames are written as they come. A
+// firmware that cannot be run, a bad frame, or a firmware that ends before
+// its N frames is one line and status 1; qemu never outlives the program.
+// Both run_panel and run_window first open /dev/null on any of standard
+// input, output and error that is closed, so that no connection or file
+// the program opens later takes their place.
 int run_panel(const PanelApp& app, int argc, char** argv);
 
 // Opens the window and runs it until it is closed; returns the exit status.
-// Without a display it prints one line that says what to do and returns 1,
-// with the terminal left as it was.
+// Without a display, or when the graphics library cannot make the window,
+// it prints one line that says why and returns 1 (where the library ends
+// the process instead, the process exits with status 1 after that line);
+// the terminal is taken only once the window is open.
 int run_window(const PanelApp& app, const WindowOptions& options);
-
-// The headless mode: draws ticks 1 to options.frames with the window's
-// schedule and writes each as DIR/frame-NNNN.pbm (binary PBM, in which 1 is
-// black, so a set pixel is 0) and DIR/frame-NNNN.png (magnified by
-// options.scale, in options.colors: set pixels white by default). Each file
-// appears whole or not at all. Returns 0, or 1 after one line on standard
-// error when DIR is missing, is not a folder or cannot be written.
-int write_frames(const PanelApp& app, const WindowOptions& options);
 
 #endif  // EMULATOR_WINDOW_H

@@ -7,6 +7,11 @@
 #include "emulator/demo_scene.h"
 #include "insn_count/insn_mark.h"
 #include "renderer/low_level_render.h"
+#if PANEL_FIRMWARE_TEXT_FONTS
+#include "dejavu_sans_24_runs.h"
+#include "text_fonts/dejavu_sans_24.h"
+#include "text_fonts/dejavu_sans_bold_48.h"
+#endif
 
 char command_buffer[256] = "status --all";
 int command_buffer_index = 12;
@@ -31,6 +36,27 @@ void measure(const char* name, LowLevelRenderer& r, Operation operation) {
   operation(r);
   INSN_MARK();
 }
+
+#if PANEL_FIRMWARE_TEXT_FONTS
+// In a function of its own: main's code stays small enough for the M0+'s
+// literal pool, whose reach the assembler would otherwise exceed.
+__attribute__((noinline)) void measure_text_at_any_size(LowLevelRenderer& r) {
+  // The 30 code points of bench/text_bench.cpp, in lines that fit the frame.
+  measure("draw_text 30 glyphs 24 px", r, [](LowLevelRenderer& p) {
+    p.draw_text(10, 100, "Harbour Town 21.5 \u00B0C", dejavu_sans_24);
+    p.draw_text(10, 130, ", wind 14!", dejavu_sans_24);
+  });
+  measure("draw_text 30 glyphs 48 px bold", r, [](LowLevelRenderer& p) {
+    p.draw_text(10, 60, "Harbour To", dejavu_sans_bold_48);
+    p.draw_text(10, 120, "wn 21.5 \u00B0C", dejavu_sans_bold_48);
+    p.draw_text(10, 180, ", wind 14!", dejavu_sans_bold_48);
+  });
+  measure("draw_text 30 glyphs 24 px runs", r, [](LowLevelRenderer& p) {
+    p.draw_text(10, 100, "Harbour Town 21.5 \u00B0C", dejavu_sans_24_runs);
+    p.draw_text(10, 130, ", wind 14!", dejavu_sans_24_runs);
+  });
+}
+#endif
 
 }  // namespace
 
@@ -80,6 +106,9 @@ int main() {
           [](LowLevelRenderer& p) { p.draw_string(10, 10, "The quick brown fox.", 1); });
   measure("draw_string_scaled 20 chars x2", r,
           [](LowLevelRenderer& p) { p.draw_string_scaled(10, 40, "The quick brown fox.", 2, 1); });
+#if PANEL_FIRMWARE_TEXT_FONTS
+  measure_text_at_any_size(r);
+#endif
   measure("demo scene (clear, draw)", r, [](LowLevelRenderer& p) {
     p.clear_buffer();
     draw_demo_scene(p);

@@ -16,35 +16,11 @@ struct NamedFont {
   const Font* font;
 };
 
-inline constexpr std::size_t builtin_font_count = 25;
+#define PANEL_NAME_FONT(name, width) {#name, &font_##name##_obj},
+inline const NamedFont builtin_fonts[] = {PANEL_BUILTIN_FONTS(PANEL_NAME_FONT)};
+#undef PANEL_NAME_FONT
 
-inline const NamedFont builtin_fonts[builtin_font_count] = {
-    {"5x5", &font_5x5_obj},
-    {"7linedigital", &font_7linedigital_obj},
-    {"acme_5_outlines", &font_acme_5_outlines_obj},
-    {"aztech", &font_aztech_obj},
-    {"BMplain", &font_BMplain_obj},
-    {"BMSPA", &font_BMSPA_obj},
-    {"Blokus", &font_Blokus_obj},
-    {"bubblesstandard", &font_bubblesstandard_obj},
-    {"Commo_Monospaced", &font_Commo_Monospaced_obj},
-    {"crackers", &font_crackers_obj},
-    {"formplex12", &font_formplex12_obj},
-    {"haiku", &font_haiku_obj},
-    {"HISKYF21", &font_HISKYF21_obj},
-    {"homespun", &font_homespun_obj},
-    {"HUNTER", &font_HUNTER_obj},
-    {"m38", &font_m38_obj},
-    {"Minimum", &font_Minimum_obj},
-    {"Minimum_1", &font_Minimum_1_obj},
-    {"pzim3x5", &font_pzim3x5_obj},
-    {"Raumsond", &font_Raumsond_obj},
-    {"renew", &font_renew_obj},
-    {"sloth", &font_sloth_obj},
-    {"SUPERDIG", &font_SUPERDIG_obj},
-    {"tama_mini02", &font_tama_mini02_obj},
-    {"zxpix", &font_zxpix_obj},
-};
+inline constexpr std::size_t builtin_font_count = sizeof builtin_fonts / sizeof builtin_fonts[0];
 
 // The built-in font called `name`, compared without regard to the case of
 // ASCII letters (no two built-in names differ only in case), or null when

@@ -15,31 +15,9 @@
 
 // The built-in fonts, in the order of their table. Constant-initialised, so
 // they are usable from any other start-up code.
-const Font font_5x5_obj(font_5x5, 96, 6, 8);
-const Font font_7linedigital_obj(font_7linedigital, 96, 4, 8);
-const Font font_acme_5_outlines_obj(font_acme_5_outlines, 96, 6, 8);
-const Font font_aztech_obj(font_aztech, 96, 6, 8);
-const Font font_BMplain_obj(font_BMplain, 96, 6, 8);
-const Font font_BMSPA_obj(font_BMSPA, 96, 8, 8);
-const Font font_Blokus_obj(font_Blokus, 96, 6, 8);
-const Font font_bubblesstandard_obj(font_bubblesstandard, 96, 7, 8);
-const Font font_Commo_Monospaced_obj(font_Commo_Monospaced, 96, 8, 8);
-const Font font_crackers_obj(font_crackers, 96, 6, 8);
-const Font font_formplex12_obj(font_formplex12, 96, 8, 8);
-const Font font_haiku_obj(font_haiku, 96, 6, 8);
-const Font font_HISKYF21_obj(font_HISKYF21, 96, 6, 8);
-const Font font_homespun_obj(font_homespun, 96, 7, 8);
-const Font font_HUNTER_obj(font_HUNTER, 96, 8, 8);
-const Font font_m38_obj(font_m38, 96, 8, 8);
-const Font font_Minimum_obj(font_Minimum, 96, 6, 8);
-const Font font_Minimum_1_obj(font_Minimum_1, 96, 7, 8);
-const Font font_pzim3x5_obj(font_pzim3x5, 96, 3, 8);
-const Font font_Raumsond_obj(font_Raumsond, 96, 5, 8);
-const Font font_renew_obj(font_renew, 96, 7, 8);
-const Font font_sloth_obj(font_sloth, 96, 6, 8);
-const Font font_SUPERDIG_obj(font_SUPERDIG, 96, 6, 8);
-const Font font_tama_mini02_obj(font_tama_mini02, 96, 5, 8);
-const Font font_zxpix_obj(font_zxpix, 96, 6, 8);
+#define PANEL_DEFINE_FONT(name, width) const Font font_##name##_obj(font_##name, 96, width, 8);
+PANEL_BUILTIN_FONTS(PANEL_DEFINE_FONT)
+#undef PANEL_DEFINE_FONT
 
 using renderer_internal::abs_ll;
 using renderer_internal::Canvas;

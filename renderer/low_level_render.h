@@ -48,6 +48,10 @@
 #include <utility>
 #include <vector>
 
+#include "fonts/builtin_font_list.h"
+#include "renderer/bitmap_font.h"
+#include "renderer/partial_refresh.h"
+
 // A read-only view of a bitmap font: `num_chars` glyphs of `bytes_per_char`
 // columns each, stored one after another. Glyph g is character code 32 + g.
 // Within a glyph, byte c is column c from the left, and bit j of that byte
@@ -82,33 +86,13 @@ class Font {
   int char_height;
 };
 
-// The built-in fonts: 96 glyphs each (codes 32 to 127), eight rows high.
-// Space and code 127 are blank in all of them.
-extern const Font font_5x5_obj;
-extern const Font font_7linedigital_obj;
-extern const Font font_acme_5_outlines_obj;
-extern const Font font_aztech_obj;
-extern const Font font_BMplain_obj;
-extern const Font font_BMSPA_obj;
-extern const Font font_Blokus_obj;
-extern const Font font_bubblesstandard_obj;
-extern const Font font_Commo_Monospaced_obj;
-extern const Font font_crackers_obj;
-extern const Font font_formplex12_obj;
-extern const Font font_haiku_obj;
-extern const Font font_HISKYF21_obj;
-extern const Font font_homespun_obj;
-extern const Font font_HUNTER_obj;
-extern const Font font_m38_obj;
-extern const Font font_Minimum_obj;
-extern const Font font_Minimum_1_obj;
-extern const Font font_pzim3x5_obj;
-extern const Font font_Raumsond_obj;
-extern const Font font_renew_obj;
-extern const Font font_sloth_obj;
-extern const Font font_SUPERDIG_obj;
-extern const Font font_tama_mini02_obj;
-extern const Font font_zxpix_obj;
+// The built-in fonts: font_<name>_obj for each name of
+// fonts/builtin_font_list.h (docs/fonts.png shows them all), 96 glyphs each
+// (codes 32 to 127), eight rows high. Space and code 127 are blank in all
+// of them.
+#define PANEL_DECLARE_FONT(name, width) extern const Font font_##name##_obj;
+PANEL_BUILTIN_FONTS(PANEL_DECLARE_FONT)
+#undef PANEL_DECLARE_FONT
 
 // Draws into a frame buffer that the caller owns. A plain value: copying it
 // gives a second renderer over the same buffer, and it frees nothing.
@@ -287,6 +271,64 @@ class LowLevelRenderer {
   // clipping rectangle is not looked at.
   bool get_pixel(int x, int y) const;
 
+  // ---- Text at any size, in UTF-8 -------------------------------------
+
+  // Text in a BitmapFont (bitmap_font.h), decoded as strict UTF-8 with the
+  // pen starting at x on the baseline row `baseline_y`: a glyph's rows above
+  // the baseline are baseline_y - 1 and up, its descenders baseline_y and
+  // down. The pen moves by each glyph's advance plus the kerning of each
+  // pair. Only inked pixels are plotted, in the text color; the frame and
+  // the clipping rectangle cut them as they cut every shape.
+  //
+  // A code point the font lacks and each ill-formed UTF-8 sequence (see
+  // renderer/utf8.h) draw one replacement glyph: the font's U+FFFD when it
+  // has one, else the outline of a box over the rows baseline_y - ascent to
+  // baseline_y + descent - 1, half as wide as tall (at least 3 columns),
+  // with a blank column on either side. Nothing is skipped and nothing wraps: a line feed is a
+  // code point like any other. A null text draws nothing.
+  //
+  // Returns the pen's x after the text.
+  int draw_text(int x, int baseline_y, const char* utf8, const BitmapFont& font);
+  // The same for the `length` bytes at `utf8`, NUL bytes included.
+  int draw_text(int x, int baseline_y, const char* utf8, std::size_t length,
+                const BitmapFont& font);
+  // draw_text after clearing each glyph's cell, its advance wide and the
+  // font's line height tall from baseline_y - ascent down, in the other
+  // color: text that overwrites older text on a panel refreshed in parts.
+  // All cells are cleared before any glyph is drawn, so ink that reaches
+  // into a neighbour's cell stays.
+  int draw_text_opaque(int x, int baseline_y, const char* utf8, const BitmapFont& font);
+  int draw_text_opaque(int x, int baseline_y, const char* utf8, std::size_t length,
+                       const BitmapFont& font);
+  // Exactly how far draw_text moves the pen over this text (negative when
+  // kerning takes it back).
+  int text_width(const char* utf8, const BitmapFont& font) const;
+  int text_width(const char* utf8, std::size_t length, const BitmapFont& font) const;
+  // The smallest rectangle holding every pixel that draw_text(x, baseline_y,
+  // ...) would ink on an unbounded frame; w and h are 0, at (x, baseline_y),
+  // when it inks nothing.
+  PanelRect text_bounds(int x, int baseline_y, const char* utf8, const BitmapFont& font) const;
+  PanelRect text_bounds(int x, int baseline_y, const char* utf8, std::size_t length,
+                        const BitmapFont& font) const;
+  // The text laid out in the box: lines of whole words, broken at spaces
+  // (the spaces at a break are not drawn) and at line feeds; a word longer
+  // than a line is broken after the last glyph that fits, and a line holds
+  // at least one glyph. Each line is aligned by its advance width; the
+  // first line's baseline is y + ascent, each next one a line height lower,
+  // and the box holds h / line height lines. With style.ellipsis, text left over
+  // ends the last line in an ellipsis, for which that line gives up as many
+  // glyphs as it needs. Ink that a glyph puts outside the box is not cut by
+  // the box, only by the clipping rectangle.
+  //
+  // Returns how many bytes of the text the box holds: the drawn lines and
+  // the spaces or line feed after the last one, so that utf8 + result is
+  // where the next box continues (the whole length when everything fit, 0
+  // when not even one line fits).
+  std::size_t draw_text_box(int x, int y, int w, int h, const char* utf8, const BitmapFont& font,
+                            const TextBoxStyle& style = TextBoxStyle());
+  std::size_t draw_text_box(int x, int y, int w, int h, const char* utf8, std::size_t length,
+                            const BitmapFont& font, const TextBoxStyle& style = TextBoxStyle());
+
  private:
   unsigned char* buffer;
   int width;
@@ -298,6 +340,10 @@ class LowLevelRenderer {
   int clip_w;
   int clip_h;
   bool text_color;
+
+  // The text calls' shared walk (text.cpp).
+  int draw_text_run(int x, int baseline_y, const char* utf8, std::size_t length,
+                    const BitmapFont& font, bool opaque);
 };
 
 #endif  // RENDERER_LOW_LEVEL_RENDER_H

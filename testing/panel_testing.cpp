@@ -136,6 +136,89 @@ std::string panel_test_output_dir() {
   return "panel-test-output";
 }
 
+namespace {
+
+// Writes the frame as the golden file, in the format its name says.
+testing::AssertionResult update_golden(const unsigned char* frame, int width, int height,
+                                       const std::string& golden_path, bool as_pbm) {
+  const std::filesystem::path parent = std::filesystem::path(golden_path).parent_path();
+  std::error_code ignored;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  const std::string bytes = as_pbm ? encode_pbm(frame, width, height)
+                                   : encode_png(frame, width, height, 1, kWhite, kBlack);
+  std::string error;
+  if (!write_file_whole(golden_path, bytes, error)) {
+    return testing::AssertionFailure() << "PANEL_UPDATE_GOLDEN is set, but " << error;
+  }
+  std::cout << "[ golden   ] wrote " << golden_path << "\n";
+  return testing::AssertionSuccess() << "wrote " << golden_path;
+}
+
+// Where a frame and a golden frame of the same size differ.
+struct Difference {
+  long count = 0;
+  int left = 0, top = 0, right = -1, bottom = -1;  // the box of the differing pixels
+  std::string first;                               // the first eight, one per line
+};
+
+Difference difference(const unsigned char* frame, const FrameImage& golden) {
+  Difference d;
+  d.left = golden.width;
+  d.top = golden.height;
+  std::ostringstream first;
+  for (int y = 0; y < golden.height; ++y) {
+    for (int x = 0; x < golden.width; ++x) {
+      const bool actual = frame_pixel(frame, golden.width, golden.height, x, y);
+      if (actual == golden.pixel(x, y)) continue;
+      if (d.count < 8) {
+        first << "\n  (" << x << ", " << y << "): " << (actual ? "set" : "clear")
+              << " in the frame, " << (actual ? "clear" : "set") << " in the golden file";
+      }
+      ++d.count;
+      d.left = std::min(d.left, x);
+      d.right = std::max(d.right, x);
+      d.top = std::min(d.top, y);
+      d.bottom = std::max(d.bottom, y);
+    }
+  }
+  d.first = first.str();
+  return d;
+}
+
+// The pictures of a mismatch, written beside each other as `stem`-*.png.
+class MismatchPictures {
+ public:
+  MismatchPictures(const unsigned char* frame, int width, int height,
+                   const std::string& golden_path)
+      : frame_(frame), width_(width), height_(height), scale_(view_scale(width, height)) {
+    const std::string dir = panel_test_output_dir();
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    stem_ = dir + "/" + test_label() + "-" + std::filesystem::path(golden_path).stem().string();
+  }
+
+  std::string actual() const {
+    return write_picture(stem_ + "-actual.png",
+                         encode_png(frame_, width_, height_, scale_, kWhite, kBlack));
+  }
+  std::string expected(const FrameImage& golden) const {
+    return write_picture(stem_ + "-expected.png",
+                         encode_png(golden.bits.data(), width_, height_, scale_, kWhite, kBlack));
+  }
+  std::string diff(const FrameImage& golden) const {
+    return write_picture(stem_ + "-diff.png", encode_difference(frame_, golden, scale_));
+  }
+
+ private:
+  const unsigned char* frame_;
+  int width_;
+  int height_;
+  int scale_;
+  std::string stem_;
+};
+
+}  // namespace
+
 testing::AssertionResult matches_golden(const unsigned char* frame, int width, int height,
                                         const std::string& golden_path) {
   const std::string ext = lower_extension(golden_path);
@@ -143,40 +226,18 @@ testing::AssertionResult matches_golden(const unsigned char* frame, int width, i
     return testing::AssertionFailure()
            << golden_path << ": a golden file is a .pbm or a .png, by its name";
   }
-  if (updating_goldens()) {
-    const std::filesystem::path parent = std::filesystem::path(golden_path).parent_path();
-    std::error_code ignored;
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    const std::string bytes = ext == ".pbm" ? encode_pbm(frame, width, height)
-                                            : encode_png(frame, width, height, 1, kWhite, kBlack);
-    std::string error;
-    if (!write_file_whole(golden_path, bytes, error)) {
-      return testing::AssertionFailure() << "PANEL_UPDATE_GOLDEN is set, but " << error;
-    }
-    std::cout << "[ golden   ] wrote " << golden_path << "\n";
-    return testing::AssertionSuccess() << "wrote " << golden_path;
-  }
+  if (updating_goldens()) return update_golden(frame, width, height, golden_path, ext == ".pbm");
 
-  const std::string dir = panel_test_output_dir();
-  std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
-  const std::string stem =
-      dir + "/" + test_label() + "-" + std::filesystem::path(golden_path).stem().string();
-  const int scale = view_scale(width, height);
-  auto save_actual = [&]() {
-    return write_picture(stem + "-actual.png",
-                         encode_png(frame, width, height, scale, kWhite, kBlack));
-  };
-
-  FrameImage golden;
-  std::string error;
+  const MismatchPictures pictures(frame, width, height, golden_path);
   if (!std::filesystem::exists(golden_path)) {
     return testing::AssertionFailure()
            << "the golden file " << golden_path
            << " does not exist; run the test with PANEL_UPDATE_GOLDEN=1 to write it from this "
               "frame (the frame is in "
-           << save_actual() << ")";
+           << pictures.actual() << ")";
   }
+  FrameImage golden;
+  std::string error;
   if (!read_frame_file(golden_path, golden, error)) {
     return testing::AssertionFailure() << "the golden file cannot be read: " << error;
   }
@@ -184,41 +245,16 @@ testing::AssertionResult matches_golden(const unsigned char* frame, int width, i
     return testing::AssertionFailure()
            << "the frame is " << width << " x " << height << ", the golden file " << golden_path
            << " is " << golden.width << " x " << golden.height << " (the frame is in "
-           << save_actual() << ")";
+           << pictures.actual() << ")";
   }
-  long count = 0;
-  int left = width;
-  int top = height;
-  int right = -1;
-  int bottom = -1;
-  std::ostringstream first;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool actual = frame_pixel(frame, width, height, x, y);
-      if (actual == golden.pixel(x, y)) continue;
-      if (count < 8) {
-        first << "\n  (" << x << ", " << y << "): " << (actual ? "set" : "clear")
-              << " in the frame, " << (actual ? "clear" : "set") << " in the golden file";
-      }
-      ++count;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (count == 0) return testing::AssertionSuccess();
-  const std::string expected_png = write_picture(
-      stem + "-expected.png", encode_png(golden.bits.data(), width, height, scale, kWhite, kBlack));
-  const std::string actual_png = save_actual();
-  const std::string diff_png =
-      write_picture(stem + "-diff.png", encode_difference(frame, golden, scale));
+  const Difference d = difference(frame, golden);
+  if (d.count == 0) return testing::AssertionSuccess();
   return testing::AssertionFailure()
-         << count << " of " << static_cast<long>(width) * height
-         << " pixels differ from the golden file " << golden_path << ", within columns " << left
-         << "-" << right << " and rows " << top << "-" << bottom << "; the first:" << first.str()
-         << "\n  expected: " << expected_png << "\n  actual:   " << actual_png
-         << "\n  diff:     " << diff_png
+         << d.count << " of " << static_cast<long>(width) * height
+         << " pixels differ from the golden file " << golden_path << ", within columns " << d.left
+         << "-" << d.right << " and rows " << d.top << "-" << d.bottom << "; the first:" << d.first
+         << "\n  expected: " << pictures.expected(golden) << "\n  actual:   " << pictures.actual()
+         << "\n  diff:     " << pictures.diff(golden)
          << " (red: set only in the frame, blue: set only in the golden file)"
          << "\n  PANEL_UPDATE_GOLDEN=1 makes this frame the golden one.";
 }

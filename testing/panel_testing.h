@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
-#include "testing/frame_files.h"
 
 // Whether pixel (x, y) of a width x height frame is set; false outside it.
 bool frame_pixel(const unsigned char* frame, int width, int height, int x, int y);

@@ -14,6 +14,8 @@
 
 #include "renderer/low_level_render.h"
 #include "tests/test_frame.h"
+#include "tiny.h"
+#include "tiny_runs.h"
 
 namespace {
 
@@ -187,6 +189,44 @@ TEST_P(NoAllocation, CallAllocatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPublicCall, NoAllocation, ::testing::ValuesIn(kPublicCalls),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Text in bitmap fonts of any size, plain and stored as runs: drawing,
+// measuring and boxes read the caller's bytes in place.
+const PublicCall kTextCalls[] = {
+    {"DrawText", [](LowLevelRenderer& r) { EXPECT_GT(r.draw_text(0, 9, "To g\u00B0", tiny), 0); }},
+    {"DrawTextPointerAndLength",
+     [](LowLevelRenderer& r) { r.draw_text(0, 9, "A\0\xFF\xE2\x82", 5, tiny_runs); }},
+    {"DrawTextOpaque", [](LowLevelRenderer& r) { r.draw_text_opaque(2, 9, "\u2588A", tiny_runs); }},
+    {"DrawTextOpaquePointerAndLength",
+     [](LowLevelRenderer& r) { r.draw_text_opaque(2, 9, "AT", 2, tiny); }},
+    {"TextWidth", [](LowLevelRenderer& r) { EXPECT_EQ(r.text_width("ATo", tiny), 11); }},
+    {"TextWidthPointerAndLength",
+     [](LowLevelRenderer& r) { EXPECT_EQ(r.text_width("ATo", 2, tiny), 8); }},
+    {"TextBounds", [](LowLevelRenderer& r) { EXPECT_EQ(r.text_bounds(0, 9, "Ag", tiny).w, 7); }},
+    {"TextBoundsPointerAndLength",
+     [](LowLevelRenderer& r) { EXPECT_EQ(r.text_bounds(0, 9, "Ag", 1, tiny).w, 3); }},
+    {"DrawTextBox",
+     [](LowLevelRenderer& r) {
+       EXPECT_GT(r.draw_text_box(0, 0, 20, 16, "a line of text that wraps and is cut", tiny), 0u);
+     }},
+    {"DrawTextBoxPointerAndLength",
+     [](LowLevelRenderer& r) {
+       TextBoxStyle style;
+       style.align = TextAlign::centre;
+       style.opaque = true;
+       EXPECT_EQ(r.draw_text_box(0, 0, 40, 40, "AT To\nA", 8, tiny_runs, style), 8u);
+     }},
+    {"BitmapFontAccessors",
+     [](LowLevelRenderer&) {
+       EXPECT_EQ(tiny.find_glyph(0x41), 2);
+       EXPECT_EQ(tiny.find_glyph(0x42), -1);
+       EXPECT_EQ(tiny.get_kerning(tiny.find_glyph(0x54), tiny.find_glyph(0x6F)), -1);
+       EXPECT_NE(tiny_runs.get_glyph_bitmap(tiny_runs.find_glyph(0x2588)), nullptr);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(TextCalls, NoAllocation, ::testing::ValuesIn(kTextCalls),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The pointer-and-length and C-string forms against draw_string with a

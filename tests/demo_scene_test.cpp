@@ -1,6 +1,6 @@
 // The demo frame: the embedded picture keeps clear of the text, and the
-// scene is exactly its title, its command line and the picture's dark
-// shapes.
+// scene is exactly the reviewed golden frame, with the command line's
+// glyphs where a command is typed.
 #include "emulator/demo_scene.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include "assets/girl_at_desk.h"
 #include "emulator/frame.h"
 #include "emulator/terminal.h"
+#include "emulator/tick.h"
+#include "tests/emulator_expected_frames.h"
 
 namespace {
 
@@ -69,91 +71,94 @@ class DemoScene : public ::testing::Test {
     command_buffer_index = static_cast<int>(line.size());
   }
 
-  // The frame one tick shows, as bytes.
-  static std::vector<unsigned char> tick_frame(bool inverted) {
-    LowLevelRenderer renderer(bit_buffer, kPanelWidth, kPanelHeight);
-    draw_tick_frame(renderer, inverted);
-    return std::vector<unsigned char>(bit_buffer, bit_buffer + kPanelBytes);
-  }
-
-  // Text drawn alone on a cleared frame, by the renderer's string call.
-  static std::vector<unsigned char> text_alone(const Font& font, int x, int y, const char* text,
-                                               int scale) {
+  // The scene drawn on a cleared frame, as bytes.
+  static std::vector<unsigned char> scene_frame() {
     std::vector<unsigned char> frame(kPanelBytes, 0);
     LowLevelRenderer renderer(frame.data(), kPanelWidth, kPanelHeight);
-    renderer.set_font(&font);
-    renderer.draw_string_scaled(x, y, text, scale, 1);
+    draw_demo_scene(renderer);
     return frame;
+  }
+
+  // Each pixel of a frame, 1 for set, row by row: the expected frames'
+  // form.
+  static std::vector<unsigned char> pixels_of(const unsigned char* frame) {
+    std::vector<unsigned char> out(kPanelPixels);
+    for (int y = 0; y < kPanelHeight; ++y) {
+      for (int x = 0; x < kPanelWidth; ++x) out[y * kPanelWidth + x] = frame_set(frame, x, y);
+    }
+    return out;
   }
 };
 
-TEST_F(DemoScene, EmptyLineShowsExactlyTheTitleAndThePictureDarkShapes) {
-  const std::vector<unsigned char> frame = tick_frame(false);
-  const std::vector<unsigned char> title = text_alone(font_HISKYF21_obj, 10, 10, "Drawing Demo", 2);
-  int title_pixels = 0;
-  for (int y = 0; y < 300; ++y) {
-    for (int x = 0; x < 400; ++x) {
-      const bool in_title = frame_set(title.data(), x, y);
-      title_pixels += in_title ? 1 : 0;
-      ASSERT_EQ(frame_set(frame.data(), x, y), in_title || picture_dark(x, y))
-          << "pixel (" << x << ", " << y << ")";
-      if (in_title) {
-        ASSERT_TRUE(x >= 10 && x <= 175 && y >= 14 && y <= 23)
-            << "title pixel (" << x << ", " << y << ") outside its box";
-      }
+// Where two frames differ, for a failure message.
+std::string first_difference(const std::vector<unsigned char>& actual,
+                             const std::vector<unsigned char>& expected) {
+  int count = 0;
+  std::string first;
+  for (int i = 0; i < kPanelPixels; ++i) {
+    if (actual[i] == expected[i]) continue;
+    if (count++ == 0) {
+      first = "(" + std::to_string(i % kPanelWidth) + ", " + std::to_string(i / kPanelWidth) +
+              ") is " + (actual[i] ? "set" : "clear");
     }
   }
-  EXPECT_GT(title_pixels, 100) << "the title is drawn";
+  return count == 0 ? "" : std::to_string(count) + " pixels differ, the first " + first;
 }
 
-TEST_F(DemoScene, InvertedStretchShowsTheExactInverse) {
-  set_command("inverse");
-  const std::vector<unsigned char> drawn = tick_frame(false);
-  const std::vector<unsigned char> inverted = tick_frame(true);
-  for (int i = 0; i < kPanelBytes; ++i) {
-    ASSERT_EQ(inverted[i], static_cast<unsigned char>(~drawn[i])) << "byte " << i;
+TEST_F(DemoScene, EmptyLineDrawsTheGoldenFrame) {
+  EXPECT_EQ(
+      first_difference(pixels_of(scene_frame().data()), expected_frames::demo_pixels("", false)),
+      "")
+      << "the golden frame is tests/golden/demo_frame.pbm";
+}
+
+TEST_F(DemoScene, TheTicksShowItAsDrawnThenInverted) {
+  set_command("inbox");
+  PanelFrame frame(kPanelWidth, kPanelHeight, bit_buffer, demo_tick_draw());
+  for (int tick = 1; tick <= 8; ++tick) {
+    frame.tick(true, command_buffer);
+    if (tick == 1 || tick == 7) {
+      EXPECT_EQ(
+          first_difference(pixels_of(bit_buffer), expected_frames::demo_pixels("inbox", false)), "")
+          << "tick " << tick;
+    }
   }
-  EXPECT_FALSE(frame_set(drawn.data(), 0, 0)) << "top left is black as drawn";
-  EXPECT_TRUE(frame_set(inverted.data(), 0, 0)) << "and white inverted";
-}
-
-TEST_F(DemoScene, EachTickDrawsTheSameFrameAgain) {
-  set_command("same");
-  const std::vector<unsigned char> first = tick_frame(false);
-  EXPECT_EQ(tick_frame(false), first);
+  EXPECT_EQ(first_difference(pixels_of(bit_buffer), expected_frames::demo_pixels("inbox", true)),
+            "");
+  EXPECT_TRUE(frame_set(bit_buffer, 0, 0)) << "top left is white inverted";
 }
 
 TEST_F(DemoScene, ShortCommandLineSitsWhollyOnLightBackground) {
-  const std::string line = "echo 0123456789 ABC";  // 19 characters
+  const std::string line = "skip a bold pink ox";  // 19 characters
   ASSERT_EQ(line.size(), 19u);
-  const std::vector<unsigned char> empty = tick_frame(false);
   set_command(line);
-  const std::vector<unsigned char> typed = tick_frame(false);
-  const std::vector<unsigned char> text = text_alone(font_SUPERDIG_obj, 10, 270, line.c_str(), 1);
-  int text_pixels = 0;
-  for (int y = 0; y < 300; ++y) {
-    for (int x = 0; x < 400; ++x) {
-      const bool in_text = frame_set(text.data(), x, y);
-      text_pixels += in_text ? 1 : 0;
-      if (in_text) {
-        ASSERT_FALSE(picture_dark(x, y)) << "text meets the picture at (" << x << ", " << y << ")";
+  EXPECT_EQ(
+      first_difference(pixels_of(scene_frame().data()), expected_frames::demo_pixels(line, false)),
+      "");
+  for (int y = 0; y < 8; ++y) {
+    for (size_t i = 0; i < line.size(); ++i) {
+      for (int x = 0; x < 6; ++x) {
+        const int px =
+            expected_frames::kCommandX + static_cast<int>(i) * expected_frames::kAdvance + x;
+        if (expected_frames::glyph_ink(line[i], x, y)) {
+          EXPECT_FALSE(picture_dark(px, expected_frames::kCommandY + y))
+              << "the command line meets the picture at (" << px << ", "
+              << expected_frames::kCommandY + y << ")";
+        }
       }
-      ASSERT_EQ(frame_set(typed.data(), x, y), frame_set(empty.data(), x, y) || in_text)
-          << "pixel (" << x << ", " << y << ")";
     }
   }
-  EXPECT_GT(text_pixels, 100);
 }
 
 TEST_F(DemoScene, LongCommandLineShowsItsFirst56Characters) {
   std::string line;
   for (int i = 0; i < 255; ++i) line += static_cast<char>('!' + i % 94);
   set_command(line);
-  const std::vector<unsigned char> full = tick_frame(false);
+  const std::vector<unsigned char> full = scene_frame();
   set_command(line.substr(0, 56));
-  EXPECT_EQ(tick_frame(false), full);
+  EXPECT_EQ(scene_frame(), full);
   set_command(line.substr(0, 55));
-  EXPECT_NE(tick_frame(false), full) << "the 56th character still shows its first five columns";
+  EXPECT_NE(scene_frame(), full) << "the 56th character still shows its first five columns";
 }
 
 TEST_F(DemoScene, LeavesTheCommandLineFontSet) {

@@ -38,8 +38,9 @@ elif [ "$1" = --build ]; then
   echo "build $2" >>"$STUB_LOG"
   if grep -q '^PANEL_FUZZ=ON' "$2/stub-cache"; then
     mkdir -p "$2/fuzz"
-    cp "$STUB_BIN/fuzzer" "$2/fuzz/renderer_fuzzer"
-    cp "$STUB_BIN/fuzzer" "$2/fuzz/bdf_fuzzer"
+    for fuzzer in renderer_fuzzer text_fuzzer utf8_fuzzer picture_fuzzer frame_file_fuzzer bdf_fuzzer; do
+      cp "$STUB_BIN/fuzzer" "$2/fuzz/$fuzzer"
+    done
   fi
 fi
 STUB

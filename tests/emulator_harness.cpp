@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,12 +19,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
 #include "emulator/frame.h"
-#include "emulator/terminal.h"
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
+#include "tests/emulator_expected_frames.h"
 
 // After the renderer, and with Xlib's Font renamed, so that the two Font
 // types do not meet.
@@ -80,15 +83,17 @@ std::string find_on_path(const std::string& name) {
   throw std::runtime_error("EMULATOR_WRAPPER names " + name + ", which is not on PATH");
 }
 
-// The words of the wrapper, its program found on PATH, then the emulator.
-std::vector<std::string> emulator_command() {
+// The words of the wrapper, its program found on PATH, then the emulator
+// (or the program `start` names) and its arguments.
+std::vector<std::string> emulator_command(const EmulatorStart& start) {
   std::vector<std::string> words;
   std::istringstream split(emulator_wrapper());
   for (std::string word; split >> word;) words.push_back(word);
   if (!words.empty() && words[0].find('/') == std::string::npos) {
     words[0] = find_on_path(words[0]);
   }
-  words.push_back(EMULATOR_PATH);
+  words.push_back(start.program.empty() ? EMULATOR_PATH : start.program);
+  words.insert(words.end(), start.arguments.begin(), start.arguments.end());
   return words;
 }
 
@@ -105,7 +110,8 @@ std::vector<std::string> window_program_environment(const std::string& display) 
     }
   }
   if (!display.empty()) environment.push_back("DISPLAY=" + display);
-  environment.push_back(asan_options + "detect_leaks=0");
+  environment.push_back(asan_options +
+                        "detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
   return environment;
 }
 
@@ -199,55 +205,6 @@ Window find_in_tree(Display* display, Window window, const std::string& title) {
   return found;
 }
 
-// PNG pieces: chunk checksums and an uncompressed zlib stream, enough for
-// a picture a person opens to see what went wrong.
-uint32_t crc32_of(const unsigned char* bytes, size_t length, uint32_t crc = 0) {
-  crc = ~crc;
-  for (size_t i = 0; i < length; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void put_u32(std::string& out, uint32_t v) {
-  out += static_cast<char>(v >> 24);
-  out += static_cast<char>(v >> 16);
-  out += static_cast<char>(v >> 8);
-  out += static_cast<char>(v);
-}
-
-void put_chunk(std::string& out, const char* type, const std::string& data) {
-  put_u32(out, static_cast<uint32_t>(data.size()));
-  const std::string typed = std::string(type, 4) + data;
-  out += typed;
-  put_u32(out, crc32_of(reinterpret_cast<const unsigned char*>(typed.data()), typed.size()));
-}
-
-std::string stored_zlib(const std::string& raw) {
-  std::string out = "\x78\x01";
-  size_t at = 0;
-  do {
-    const size_t length = std::min<size_t>(raw.size() - at, 65535);
-    const bool last = at + length == raw.size();
-    out += static_cast<char>(last ? 1 : 0);
-    out += static_cast<char>(length & 0xFF);
-    out += static_cast<char>(length >> 8);
-    out += static_cast<char>(~length & 0xFF);
-    out += static_cast<char>((~length >> 8) & 0xFF);
-    out.append(raw, at, length);
-    at += length;
-  } while (at < raw.size());
-  uint32_t a = 1;
-  uint32_t b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  put_u32(out, (b << 16) | a);
-  return out;
-}
-
 const char* const kLocalFlagNames[] = {"ISIG",   "ICANON", "ECHO",   "ECHOE", "ECHOK",
                                        "ECHONL", "NOFLSH", "TOSTOP", "IEXTEN"};
 const tcflag_t kLocalFlags[] = {ISIG, ICANON, ECHO, ECHOE, ECHOK, ECHONL, NOFLSH, TOSTOP, IEXTEN};
@@ -261,17 +218,10 @@ PanelPicture PanelPicture::inverted() const {
 }
 
 PanelPicture expected_frame(const std::string& command, bool inverted) {
-  std::snprintf(command_buffer, sizeof command_buffer, "%s", command.c_str());
-  command_buffer_index = static_cast<int>(std::strlen(command_buffer));
-  LowLevelRenderer renderer(bit_buffer, kPanelWidth, kPanelHeight);
-  draw_tick_frame(renderer, inverted);
   PanelPicture picture;
   picture.width = kPanelWidth;
   picture.height = kPanelHeight;
-  picture.white.resize(kPanelPixels);
-  for (int i = 0; i < kPanelPixels; ++i) picture.white[i] = (bit_buffer[i / 8] >> (7 - i % 8)) & 1;
-  command_buffer_index = 0;
-  command_buffer[0] = 0;
+  picture.white = expected_frames::demo_pixels(command, inverted);
   return picture;
 }
 
@@ -311,29 +261,15 @@ std::string describe_difference(const PanelPicture& actual, const PanelPicture& 
 }
 
 bool write_png(const PanelPicture& picture, const std::string& path) {
-  std::string out = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  put_u32(header, static_cast<uint32_t>(picture.width));
-  put_u32(header, static_cast<uint32_t>(picture.height));
-  header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit grayscale, no interlace
-  put_chunk(out, "IHDR", header);
-  const int row_bytes = (picture.width + 7) / 8;
-  std::string raw;
-  for (int y = 0; y < picture.height; ++y) {
-    raw += '\0';  // no filter
-    std::string row(row_bytes, '\0');
-    for (int x = 0; x < picture.width; ++x) {
-      if (picture.white[static_cast<size_t>(y) * picture.width + x] != 0) {
-        row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
-      }
-    }
-    raw += row;
+  std::vector<unsigned char> bits((picture.white.size() + 7) / 8, 0);
+  for (size_t i = 0; i < picture.white.size(); ++i) {
+    if (picture.white[i] != 0)
+      bits[i / 8] = static_cast<unsigned char>(bits[i / 8] | (0x80 >> (i % 8)));
   }
-  put_chunk(out, "IDAT", stored_zlib(raw));
-  put_chunk(out, "IEND", "");
-  std::ofstream file(path, std::ios::binary);
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  return static_cast<bool>(file);
+  std::string error;
+  return write_file_whole(
+      path, encode_png(bits.data(), picture.width, picture.height, 1, {255, 255, 255}, {0, 0, 0}),
+      error);
 }
 
 ScratchDir::ScratchDir(const std::string& name) {
@@ -357,7 +293,7 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(dir_path, ignored);
 }
 
-XvfbServer::XvfbServer(const std::string& log_path) {
+XvfbServer::XvfbServer(const std::string& log_path, Connection when) : log(log_path) {
   ensure_standard_descriptors_open();
   static bool handler_installed = false;
   if (!handler_installed) {
@@ -383,8 +319,13 @@ XvfbServer::XvfbServer(const std::string& log_path) {
       dup2(log_fd, 1);
       dup2(log_fd, 2);
     }
-    execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+    if (when == Connection::kLater) {
+      execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "640x480x24",
+             "-nolisten", "tcp", "-audit", "4", static_cast<char*>(nullptr));
+    } else {
+      execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "640x480x24",
+             "-nolisten", "tcp", static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   close(ready[1]);
@@ -418,19 +359,71 @@ XvfbServer::XvfbServer(const std::string& log_path) {
   close(ready[0]);
   if (complete && !number.empty()) {
     name = ":" + number;
+    if (when == Connection::kLater) return;
     connection = XOpenDisplay(name.c_str());
   }
   if (connection == nullptr) {
-    const std::string log = read_file(log_path);
+    const std::string log_text = read_file(log_path);
     kill(server_pid, SIGKILL);
     int status = 0;
     waitpid(server_pid, &status, 0);
     server_pid = -1;
     throw std::runtime_error("Xvfb did not come up (" + describe_wait_status(status) +
                              "; it comes with the package xvfb). Its log, " + log_path + ":\n" +
-                             log);
+                             log_text);
   }
   set_close_on_exec(ConnectionNumber(connection));
+}
+
+void XvfbServer::connect() {
+  if (connection != nullptr) return;
+  connection = XOpenDisplay(name.c_str());
+  if (connection == nullptr) throw std::runtime_error("the X server " + name + " refused us");
+  set_close_on_exec(ConnectionNumber(connection));
+}
+
+void XvfbServer::kill_server() {
+  if (server_pid <= 0) return;
+  kill(server_pid, SIGKILL);
+  int status = 0;
+  waitpid(server_pid, &status, 0);
+  server_pid = -1;
+  // Any request on the dead connection, closing it included, would end
+  // this process through Xlib's I/O error handler, so it is given up
+  // without a word, its descriptor closed and its memory kept where the
+  // leak check sees it as still in use.
+  static std::vector<Display*>* const abandoned = new std::vector<Display*>();
+  if (connection != nullptr) {
+    close(ConnectionNumber(connection));
+    abandoned->push_back(connection);
+  }
+  connection = nullptr;
+}
+
+std::vector<long> XvfbServer::client_connections() const {
+  // "client 3 connected from local host ( uid=0 gid=0 pid=4711 )" and
+  // "client 3 disconnected"; a client number is reused once it is free.
+  std::vector<long> events;
+  std::map<long, long> pid_of_client;
+  std::istringstream lines(read_file(log));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(": client ");
+    if (at == std::string::npos) continue;
+    std::istringstream words(line.substr(at + 9));
+    long client = 0;
+    std::string what;
+    if (!(words >> client >> what)) continue;
+    if (what == "connected") {
+      const size_t pid_at = line.find("pid=");
+      const long pid = pid_at == std::string::npos ? 0 : std::atol(line.c_str() + pid_at + 4);
+      pid_of_client[client] = pid;
+      events.push_back(pid);
+    } else if (what == "disconnected") {
+      events.push_back(-pid_of_client[client]);
+      pid_of_client.erase(client);
+    }
+  }
+  return events;
 }
 
 namespace {
@@ -454,6 +447,7 @@ void reap_within(pid_t pid, std::chrono::seconds grace) {
 
 XvfbServer::~XvfbServer() {
   if (connection != nullptr) XCloseDisplay(connection);
+  connection = nullptr;
   if (server_pid <= 0) return;
   kill(server_pid, SIGTERM);
   reap_within(server_pid, std::chrono::seconds(5));
@@ -557,8 +551,28 @@ std::string describe_settings_difference(const termios& actual, const termios& e
   return out.str();
 }
 
-EmulatorProcess::EmulatorProcess(const XvfbServer& server, const ScratchDir& scratch, Input input)
-    : display(server.display()), scratch_path(scratch.path()) {
+namespace {
+
+// The session leader's job and what it does when the test asks it, by a
+// signal, to hand the terminal's foreground over. Only the leader process
+// uses these.
+pid_t leader_job = -1;
+int leader_terminal = -1;
+
+void leader_takes_foreground(int) { tcsetpgrp(leader_terminal, getpgrp()); }
+void leader_gives_foreground(int) { tcsetpgrp(leader_terminal, leader_job); }
+
+void leader_handles(int sig, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+EmulatorProcess::EmulatorProcess(const XvfbServer& x_server, const ScratchDir& scratch, Start start)
+    : server(x_server), scratch_path(scratch.path()) {
   ensure_standard_descriptors_open();
   if (openpty(&master_fd, &slave_fd, nullptr, nullptr, nullptr) != 0) {
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
@@ -569,7 +583,8 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& server, const ScratchDir& scr
   tcgetattr(slave_fd, &before);
 
   int reports[2];
-  if (pipe2(reports, O_CLOEXEC) != 0) {
+  int broken[2];
+  if (pipe2(reports, O_CLOEXEC) != 0 || pipe2(broken, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   }
   status_fd = reports[0];
@@ -582,7 +597,7 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& server, const ScratchDir& scr
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> command = emulator_command();
+  std::vector<std::string> command = emulator_command(start);
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -590,7 +605,8 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& server, const ScratchDir& scr
   const pid_t test_pid = getpid();
   const int slave = slave_fd;
   const int report_fd = reports[1];
-  const int stdin_fd = input == Input::kNull ? null_fd : slave_fd;
+  const int stdin_fd = start.input == Input::kNull ? null_fd : slave_fd;
+  const int stdout_fd = start.output == Start::Output::kBrokenPipe ? broken[1] : slave_fd;
 
   leader_pid = fork();
   if (leader_pid == 0) {
@@ -603,26 +619,50 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& server, const ScratchDir& scr
     const pid_t leader = getpid();
     const pid_t job = fork();
     if (job == 0) {
-      // The job: a process group of its own in the foreground, as a shell
-      // starts a command, then the emulator with every signal at its
-      // default and none blocked.
+      // The job: a process group of its own, in the foreground unless it
+      // runs in the background, as a shell starts a command, then the
+      // emulator with every signal at its default and none blocked, and
+      // no core files.
       setpgid(0, 0);
-      tcsetpgrp(slave, getpid());
+      if (!start.background) tcsetpgrp(slave, getpid());
       for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+      if (start.hangup_ignored) signal(SIGHUP, SIG_IGN);
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
+      const rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (getppid() != leader) _exit(1);
-      dup2(stdin_fd, 0);
-      dup2(slave, 1);
-      dup2(slave, 2);
+      if (start.input == Input::kClosed) {
+        close(0);
+      } else {
+        dup2(stdin_fd, 0);
+      }
+      if (start.output == Start::Output::kClosed) {
+        close(1);
+      } else {
+        dup2(stdout_fd, 1);
+      }
+      if (start.error_closed) {
+        close(2);
+      } else {
+        dup2(slave, 2);
+      }
       execve(path, argv.data(), envp.data());
       _exit(127);
     }
     if (job < 0) _exit(2);
+    // The pipe's reader goes with the shell's copy: only the emulator
+    // holds it, as its standard output, once it runs.
+    close(broken[0]);
+    close(broken[1]);
     setpgid(job, job);
-    tcsetpgrp(slave, job);
+    if (!start.background) tcsetpgrp(slave, job);
+    leader_job = job;
+    leader_terminal = slave;
+    leader_handles(SIGUSR1, leader_takes_foreground);
+    leader_handles(SIGUSR2, leader_gives_foreground);
     if (write(report_fd, &job, sizeof job) != sizeof job) _exit(3);
     for (;;) {
       int status = 0;
@@ -636,8 +676,11 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& server, const ScratchDir& scr
     }
   }
   close(report_fd);
+  close(broken[0]);
+  close(broken[1]);
   if (null_fd >= 0) close(null_fd);
   if (leader_pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  shell_group = leader_pid;
 
   const auto deadline = HarnessClock::now() + std::chrono::seconds(10);
   while (emulator_pid <= 0 && HarnessClock::now() < deadline) {
@@ -648,6 +691,43 @@ EmulatorProcess::EmulatorProcess(const XvfbServer& server, const ScratchDir& scr
     }
   }
   if (emulator_pid <= 0) throw std::runtime_error("the emulator's session did not start");
+}
+
+testing::AssertionResult EmulatorProcess::wait_for_foreground(pid_t group, const char* what) {
+  const auto deadline = HarnessClock::now() + milliseconds(5000);
+  for (;;) {
+    // On the master side the terminal tells its foreground group to anyone.
+    if (tcgetpgrp(master_fd) == group) return testing::AssertionSuccess();
+    if (HarnessClock::now() >= deadline) {
+      return testing::AssertionFailure() << "the terminal's foreground did not go to " << what;
+    }
+    read_state_changes(10);
+  }
+}
+
+testing::AssertionResult EmulatorProcess::give_foreground_to_shell() {
+  kill(leader_pid, SIGUSR1);
+  return wait_for_foreground(shell_group, "the shell");
+}
+
+testing::AssertionResult EmulatorProcess::give_foreground_to_emulator() {
+  kill(leader_pid, SIGUSR2);
+  return wait_for_foreground(emulator_pid, "the emulator");
+}
+
+void EmulatorProcess::move_pointer_over_window() {
+  Display* display = server.display();
+  for (int step = 0; step < 40; ++step) {
+    XWarpPointer(display, 0, window_id, 0, 0, 0, 0, 10 * step % kPanelWidth,
+                 7 * step % kPanelHeight);
+    XFlush(display);
+  }
+  XSync(display, False);
+}
+
+void EmulatorProcess::kill_window_client() {
+  XKillClient(server.display(), window_id);
+  XSync(server.display(), False);
 }
 
 EmulatorProcess::~EmulatorProcess() {
@@ -749,6 +829,7 @@ testing::AssertionResult EmulatorProcess::wait_for_window(milliseconds timeout) 
   const auto deadline = HarnessClock::now() + timeout;
   std::string last = "no window has the title";
   for (;;) {
+    Display* display = server.display();
     if (window_id == 0) window_id = find_window_by_title(display, kEmulatorTitle);
     if (window_id != 0) {
       XWindowAttributes attributes = {};
@@ -787,7 +868,7 @@ WindowCapture EmulatorProcess::capture() {
     none.error = "no window was found";
     return none;
   }
-  return capture_window(display, window_id);
+  return capture_window(server.display(), window_id);
 }
 
 std::string EmulatorProcess::save_mismatch(const PanelPicture& actual, const PanelPicture& expected,
@@ -852,6 +933,7 @@ testing::AssertionResult EmulatorProcess::wait_for_frame(const std::vector<Panel
 }
 
 void EmulatorProcess::request_close() {
+  Display* display = server.display();
   XEvent event = {};
   event.xclient.type = ClientMessage;
   event.xclient.window = window_id;

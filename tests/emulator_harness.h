@@ -39,16 +39,16 @@ struct PanelPicture {
   PanelPicture inverted() const;
 };
 
-// The frame a refresh tick draws with `command` on the command line,
-// inverted or as drawn, made by the emulator's own frame code on its
-// global frame buffer.
+// The frame a refresh tick shows with `command` on the command line,
+// inverted or as drawn: the golden demo frame with the command's glyphs
+// (tests/emulator_expected_frames.h), never drawn by the code under test.
 PanelPicture expected_frame(const std::string& command, bool inverted);
 
 // How `actual` differs from `expected`: the number of differing pixels,
 // their bounding box and the first few of them; empty when they are equal.
 std::string describe_difference(const PanelPicture& actual, const PanelPicture& expected);
 
-// Writes the picture as a 1-bit grayscale PNG; false if the file could not
+// Writes the picture as a PNG in white and black; false if the file could not
 // be written.
 bool write_png(const PanelPicture& picture, const std::string& path);
 
@@ -75,18 +75,37 @@ class ScratchDir {
 // server does not come up; the destructor stops it.
 class XvfbServer {
  public:
-  explicit XvfbServer(const std::string& log_path);
+  // kLater: no connection until connect(), so that a program started on
+  // the server is its only client, as under xvfb-run; the server then
+  // also logs each client's connection and disconnection (see
+  // client_connections).
+  enum class Connection { kNow, kLater };
+
+  explicit XvfbServer(const std::string& log_path, Connection connection = Connection::kNow);
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
   // ":N", for DISPLAY.
   const std::string& display_name() const { return name; }
+  // Null until the connection is made.
   Display* display() const { return connection; }
+  // Makes the connection, for a server made with kLater; throws when the
+  // server refuses it.
+  void connect();
+
+  // Kills the server at once, as a crash would; its clients lose their
+  // connections. This process's connection is dropped unused.
+  void kill_server();
+
+  // For a server made with kLater: each client's connection (+pid) and
+  // disconnection (-pid), in the order the server logged them.
+  std::vector<long> client_connections() const;
 
  private:
   pid_t server_pid = -1;
   std::string name;
+  std::string log;
   Display* connection = nullptr;
 };
 
@@ -116,7 +135,9 @@ WindowCapture capture_window(Display* display, XWindow window);
 // would report a one-time allocation that the GL driver never frees, from a
 // driver module that is unloaded before the report, so no suppression can
 // name it. The leak check stays on for our own code in the unit tests;
-// every other error the sanitizers find still ends the program.
+// every other error the sanitizers find still ends the program. The
+// sanitizers also leave SIGSEGV, SIGBUS and SIGFPE to the program, whose
+// own handlers (the terminal given back) are what the tests check.
 std::vector<std::string> window_program_environment(const std::string& display);
 
 // The command the emulator runs under, from the environment variable
@@ -126,6 +147,27 @@ std::vector<std::string> window_program_environment(const std::string& display);
 // default, runs the emulator itself. A wrapper that writes to standard error
 // writes into the emulator's terminal, so give it a log file of its own.
 std::string emulator_wrapper();
+
+// How the emulator is started, each way as a user's shell can start it.
+struct EmulatorStart {
+  // Standard input: the terminal, /dev/null (`< /dev/null`), or closed
+  // (`<&-`).
+  enum class Input { kTerminal, kNull, kClosed } input = Input::kTerminal;
+  // Standard output: the terminal, closed (`>&-`), or a pipe whose reader
+  // has gone (`emulator | true`).
+  enum class Output { kTerminal, kClosed, kBrokenPipe } output = Output::kTerminal;
+  bool error_closed = false;  // standard error closed (`2>&-`)
+  // A background job: a process group of its own, but the terminal's
+  // foreground stays with the shell, as for `emulator &` or for
+  // `timeout 3 emulator` run from a script.
+  bool background = false;
+  // Started with SIGHUP ignored, as `nohup emulator` starts it.
+  bool hangup_ignored = false;
+  // Another window program of the same panel and title to run, and its
+  // arguments; empty: the emulator.
+  std::string program = {};
+  std::vector<std::string> arguments = {};
+};
 
 // The emulator, started from a session of its own on a fresh
 // pseudo-terminal: a small job-control stand-in for a shell leads the
@@ -137,12 +179,13 @@ std::string emulator_wrapper();
 // run under emulator_wrapper() when one is set.
 class EmulatorProcess {
  public:
-  enum class Input { kTerminal, kNull };
+  using Start = EmulatorStart;
+  using Input = Start::Input;
 
-  // `input` kNull gives the emulator /dev/null as its standard input; its
-  // standard output and error are the terminal either way.
-  EmulatorProcess(const XvfbServer& server, const ScratchDir& scratch,
-                  Input input = Input::kTerminal);
+  EmulatorProcess(const XvfbServer& x_server, const ScratchDir& scratch,
+                  EmulatorStart start = EmulatorStart());
+  EmulatorProcess(const XvfbServer& x_server, const ScratchDir& scratch, Input input)
+      : EmulatorProcess(x_server, scratch, EmulatorStart{input}) {}
   ~EmulatorProcess();
   EmulatorProcess(const EmulatorProcess&) = delete;
   EmulatorProcess& operator=(const EmulatorProcess&) = delete;
@@ -198,6 +241,18 @@ class EmulatorProcess {
   // Sends `sig` to the emulator process.
   void send_signal(int sig);
 
+  // The shell's part in job control: the terminal's foreground goes to the
+  // shell (as when a stopped job is continued with bg) or back to the
+  // emulator's group (fg). Waits until the terminal reports the change.
+  testing::AssertionResult give_foreground_to_shell();
+  testing::AssertionResult give_foreground_to_emulator();
+
+  // Moves the pointer across the window, as a mouse would.
+  void move_pointer_over_window();
+
+  // Tells the X server to end the window's client, as xkill does.
+  void kill_window_client();
+
   // Waits for the emulator's next change of state and puts its wait status
   // (as waitpid reports it) in `status`.
   testing::AssertionResult wait_for_state_change(int* status, milliseconds timeout);
@@ -234,13 +289,16 @@ class EmulatorProcess {
   bool ended_or_ending(int* status) const;
   void read_state_changes(int timeout_ms);
 
-  Display* display;
+  testing::AssertionResult wait_for_foreground(pid_t group, const char* what);
+
+  const XvfbServer& server;
   std::string scratch_path;
   int master_fd = -1;
   int slave_fd = -1;
   int status_fd = -1;  // the session leader's reports
   pid_t leader_pid = -1;
   pid_t emulator_pid = -1;
+  pid_t shell_group = -1;
   termios before = {};
   std::string terminal_output;
   std::vector<int> pending_states;
@@ -267,6 +325,11 @@ testing::AssertionResult EmulatorProcess::wait_for_settings(Predicate wanted, co
   for (;;) {
     drain_output();
     if (wanted(terminal_settings())) return testing::AssertionSuccess();
+    if (int end = 0; ended_or_ending(&end)) {
+      return testing::AssertionFailure() << "the emulator " << describe_wait_status(end)
+                                         << " before the terminal's settings became " << what
+                                         << "; its output: \"" << printable(output()) << "\"";
+    }
     if (HarnessClock::now() >= deadline) {
       return testing::AssertionFailure() << "the terminal's settings did not become " << what
                                          << " within " << timeout.count() << " ms";

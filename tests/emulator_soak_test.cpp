@@ -302,22 +302,106 @@ std::string mib(long kib) {
   return out.str();
 }
 
-TEST(SoakTest, TypesLinesForAWhileWithoutLosingOneOrGrowing) {
-  const bool wrapped = !emulator_wrapper().empty();
-  const char* const memory_unchecked = wrapped           ? " (the wrapper's; not checked)"
-                                       : kSanitizerBuild ? " (sanitizer build; not checked)"
-                                                         : "";
-  const long soak_seconds = environment_number("SOAK_SECONDS", 45);
-  const milliseconds byte_interval{environment_number("SOAK_BYTE_MS", 8)};
-  const unsigned seed = static_cast<unsigned>(environment_number("SOAK_SEED", 1));
+// The run's length, pace and deadlines, from the environment.
+struct SoakPlan {
+  bool wrapped = !emulator_wrapper().empty();
+  const char* memory_unchecked = wrapped           ? " (the wrapper's; not checked)"
+                                 : kSanitizerBuild ? " (sanitizer build; not checked)"
+                                                   : "";
+  long seconds = environment_number("SOAK_SECONDS", 45);
+  milliseconds byte_interval{environment_number("SOAK_BYTE_MS", 8)};
+  unsigned seed = static_cast<unsigned>(environment_number("SOAK_SEED", 1));
   // A wrapper such as valgrind slows start-up and exit many times over.
-  const milliseconds start_timeout{wrapped ? 240000 : 15000};
-  const milliseconds frame_timeout{wrapped ? 60000 : 3000};
-  const milliseconds end_timeout{wrapped ? 300000 : 10000};
+  milliseconds start_timeout{wrapped ? 240000 : 15000};
+  milliseconds frame_timeout{wrapped ? 60000 : 3000};
+  milliseconds end_timeout{wrapped ? 300000 : 10000};
   // Memory is sampled after the warm-up: by then every path of the loop
   // (printing, the inverted frame every eighth tick) has run many times.
-  const auto warm_up = std::chrono::seconds(std::min(10L, std::max(2L, soak_seconds / 4)));
+  std::chrono::seconds warm_up{std::min(10L, std::max(2L, seconds / 4))};
+};
 
+// What the paced typing saw.
+struct TypingRun {
+  bool emulator_ended = false;
+  int end_status = 0;
+  double seconds = 0;
+  long rss_at_warm_up = -1;
+  long rss_peak = 0;
+  int unread_peak = 0;
+  int restarts = 0;
+};
+
+// Types every key at its slot on a fixed schedule, each byte one interval;
+// a key of several bytes goes in one write, as a terminal sends it. If the
+// writer is held up (a loaded machine), the schedule starts again from now
+// rather than catching up in a burst. Memory is sampled once a second.
+TypingRun type_paced(EmulatorProcess& emulator, const TypingScript& script, const SoakPlan& plan,
+                     long rss_at_start) {
+  TypingRun run;
+  run.rss_peak = rss_at_start;
+  const auto typing_start = HarnessClock::now();
+  auto due = typing_start;
+  auto next_sample = typing_start;
+  for (const std::string& key : script.keys) {
+    if (!emulator.keep_watch_until(due)) {
+      run.emulator_ended = true;
+      static_cast<void>(emulator.wait_for_state_change(&run.end_status, milliseconds(0)));
+      return run;
+    }
+    emulator.type(key);
+    const auto now = HarnessClock::now();
+    due += plan.byte_interval * static_cast<int>(key.size());
+    if (now - due > 10 * plan.byte_interval) {
+      due = now;
+      ++run.restarts;
+    }
+    run.unread_peak = std::max(run.unread_peak, emulator.unread_input());
+    if (now >= next_sample) {
+      next_sample += std::chrono::seconds(1);
+      const long rss = emulator.resident_kib();
+      run.rss_peak = std::max(run.rss_peak, rss);
+      if (run.rss_at_warm_up < 0 && now - typing_start >= plan.warm_up) run.rss_at_warm_up = rss;
+    }
+  }
+  run.seconds = seconds_between(typing_start, HarnessClock::now());
+  return run;
+}
+
+// The last lines arrive once the queue has been read; the wait goes on
+// while they keep coming, so a slow emulator is waited for, a stuck one is
+// not.
+void wait_for_lines(EmulatorProcess& emulator, size_t lines, size_t output_start,
+                    milliseconds timeout) {
+  auto deadline = HarnessClock::now() + timeout;
+  for (size_t shown = 0; shown < lines && HarnessClock::now() < deadline;) {
+    if (!emulator.keep_watch_until(HarnessClock::now() + milliseconds(20))) break;
+    const size_t now_shown = count_of(emulator.output(), kPrefix, output_start);
+    if (now_shown > shown) deadline = HarnessClock::now() + timeout;
+    shown = now_shown;
+  }
+}
+
+void report(const SoakPlan& plan, const TypingScript& script, const TypingRun& run,
+            const std::string& shown, long rss_at_start, long rss_at_end, int status) {
+  std::ostringstream out;
+  out << "[soak] " << script.lines.size() << " lines (" << script.long_lines
+      << " longer than the line holds), " << script.bytes << " bytes typed in " << run.seconds
+      << " s, one byte per " << plan.byte_interval.count() << " ms, seed " << plan.seed << "\n"
+      << "[soak] terminal showed " << count_of(shown, kPrefix) << " lines; most bytes waiting "
+      << run.unread_peak << "; schedule restarts " << run.restarts << "\n"
+      << "[soak] resident memory: start " << mib(rss_at_start) << ", after " << plan.warm_up.count()
+      << " s " << mib(run.rss_at_warm_up) << ", end " << mib(rss_at_end) << ", peak "
+      << mib(std::max(run.rss_peak, rss_at_end)) << plan.memory_unchecked << "\n"
+      << "[soak] the emulator " << describe_wait_status(status) << "\n";
+  std::cout << out.str() << std::flush;
+  testing::Test::RecordProperty("lines", static_cast<int>(script.lines.size()));
+  testing::Test::RecordProperty("bytes", static_cast<int>(script.bytes));
+  testing::Test::RecordProperty("rss_warm_up_kib", static_cast<int>(run.rss_at_warm_up));
+  testing::Test::RecordProperty("rss_end_kib", static_cast<int>(rss_at_end));
+}
+
+TEST(SoakTest, TypesLinesForAWhileWithoutLosingOneOrGrowing) {
+  const SoakPlan plan;
   ScratchDir scratch("emulator_soak_test");
   XvfbServer server(scratch.file("xvfb.log"));
   EmulatorProcess emulator(server, scratch);
@@ -333,14 +417,14 @@ TEST(SoakTest, TypesLinesForAWhileWithoutLosingOneOrGrowing) {
     }
   } keep_on_failure{scratch, emulator};
 
-  ASSERT_TRUE(emulator.wait_for_window(start_timeout));
+  ASSERT_TRUE(emulator.wait_for_window(plan.start_timeout));
   ASSERT_TRUE(emulator.wait_for_settings(
       [](const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0; },
-      "echo and canonical mode off", frame_timeout));
+      "echo and canonical mode off", plan.frame_timeout));
   // The first tick's frame shows that the loop runs; what the libraries
   // print while the window is made comes before it and is not typed text.
   ASSERT_TRUE(emulator.wait_for_frame({expected_frame("", false), expected_frame("", true)},
-                                      "first-frame", frame_timeout));
+                                      "first-frame", plan.frame_timeout));
   const size_t output_start = emulator.output().size();
   if (output_start > 0) {
     std::cout << "[soak] before typing the emulator printed: \"" << printable(emulator.output())
@@ -349,58 +433,17 @@ TEST(SoakTest, TypesLinesForAWhileWithoutLosingOneOrGrowing) {
   const long rss_at_start = emulator.resident_kib();
 
   // The text is made up front, line by line, until it fills the run.
-  KeyMaker maker(seed, emulator.terminal_settings());
+  KeyMaker maker(plan.seed, emulator.terminal_settings());
   LineModel model;
   TypingScript script;
-  const size_t bytes_wanted = static_cast<size_t>(soak_seconds * 1000 / byte_interval.count());
+  const size_t bytes_wanted = static_cast<size_t>(plan.seconds * 1000 / plan.byte_interval.count());
   while (script.bytes < bytes_wanted) maker.add_line(script, model);
 
-  // Every key at its slot on a fixed schedule, each byte one interval; a
-  // key of several bytes goes in one write, as a terminal sends it. If the
-  // writer is held up (a loaded machine), the schedule starts again from
-  // now rather than catching up in a burst.
-  const auto typing_start = HarnessClock::now();
-  auto due = typing_start;
-  long rss_at_warm_up = -1;
-  long rss_peak = rss_at_start;
-  int unread_peak = 0;
-  int restarts = 0;
-  auto next_sample = typing_start;
-  for (const std::string& key : script.keys) {
-    if (!emulator.keep_watch_until(due)) {
-      int status = 0;
-      static_cast<void>(emulator.wait_for_state_change(&status, milliseconds(0)));
-      FAIL() << "the emulator " << describe_wait_status(status) << " while typing";
-    }
-    emulator.type(key);
-    const auto now = HarnessClock::now();
-    due += byte_interval * static_cast<int>(key.size());
-    if (now - due > 10 * byte_interval) {
-      due = now;
-      ++restarts;
-    }
-    unread_peak = std::max(unread_peak, emulator.unread_input());
-    if (now >= next_sample) {
-      next_sample += std::chrono::seconds(1);
-      const long rss = emulator.resident_kib();
-      rss_peak = std::max(rss_peak, rss);
-      if (rss_at_warm_up < 0 && now - typing_start >= warm_up) rss_at_warm_up = rss;
-    }
-  }
-  const double typing_seconds = seconds_between(typing_start, HarnessClock::now());
-
-  // The last lines arrive once the queue has been read; the wait goes on
-  // while they keep coming, so a slow emulator is waited for, a stuck one
-  // is not.
-  auto lines_deadline = HarnessClock::now() + frame_timeout;
-  for (size_t shown = 0; shown < script.lines.size() && HarnessClock::now() < lines_deadline;) {
-    if (!emulator.keep_watch_until(HarnessClock::now() + milliseconds(20))) break;
-    const size_t now_shown = count_of(emulator.output(), kPrefix, output_start);
-    if (now_shown > shown) lines_deadline = HarnessClock::now() + frame_timeout;
-    shown = now_shown;
-  }
+  const TypingRun run = type_paced(emulator, script, plan, rss_at_start);
+  ASSERT_FALSE(run.emulator_ended)
+      << "the emulator " << describe_wait_status(run.end_status) << " while typing";
+  wait_for_lines(emulator, script.lines.size(), output_start, plan.frame_timeout);
   const long rss_at_end = emulator.resident_kib();
-  rss_peak = std::max(rss_peak, rss_at_end);
 
   // A last line without its Enter: the window shows what the model holds
   // after everything typed before.
@@ -410,41 +453,25 @@ TEST(SoakTest, TypesLinesForAWhileWithoutLosingOneOrGrowing) {
   }
   EXPECT_TRUE(emulator.wait_for_frame(
       {expected_frame(model.current(), false), expected_frame(model.current(), true)}, "last-line",
-      frame_timeout));
+      plan.frame_timeout));
 
   emulator.request_close();
   int status = 0;
-  ASSERT_TRUE(emulator.wait_for_end(&status, end_timeout));
+  ASSERT_TRUE(emulator.wait_for_end(&status, plan.end_timeout));
   const std::string shown = emulator.output().substr(output_start);
-
-  std::ostringstream report;
-  report << "[soak] " << script.lines.size() << " lines (" << script.long_lines
-         << " longer than the line holds), " << script.bytes << " bytes typed in " << typing_seconds
-         << " s, one byte per " << byte_interval.count() << " ms, seed " << seed << "\n"
-         << "[soak] terminal showed " << count_of(shown, kPrefix) << " lines; most bytes waiting "
-         << unread_peak << "; schedule restarts " << restarts << "\n"
-         << "[soak] resident memory: start " << mib(rss_at_start) << ", after "
-         << std::chrono::duration_cast<std::chrono::seconds>(warm_up).count() << " s "
-         << mib(rss_at_warm_up) << ", end " << mib(rss_at_end) << ", peak " << mib(rss_peak)
-         << memory_unchecked << "\n"
-         << "[soak] the emulator " << describe_wait_status(status) << "\n";
-  std::cout << report.str() << std::flush;
-  testing::Test::RecordProperty("lines", static_cast<int>(script.lines.size()));
-  testing::Test::RecordProperty("bytes", static_cast<int>(script.bytes));
-  testing::Test::RecordProperty("rss_warm_up_kib", static_cast<int>(rss_at_warm_up));
-  testing::Test::RecordProperty("rss_end_kib", static_cast<int>(rss_at_end));
+  report(plan, script, run, shown, rss_at_start, rss_at_end, status);
 
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_wait_status(status);
   EXPECT_EQ(describe_settings_difference(emulator.terminal_settings(), emulator.settings_before()),
             "");
   EXPECT_TRUE(shows_exactly(shown, script.lines));
-  EXPECT_LT(unread_peak, kMaxUnreadInput)
+  EXPECT_LT(run.unread_peak, kMaxUnreadInput)
       << "typed bytes piled up in the terminal: the emulator did not keep up with one byte per "
-      << byte_interval.count() << " ms";
-  ASSERT_GT(rss_at_warm_up, 0) << "the memory was not sampled after the warm-up";
-  if (*memory_unchecked == 0) {
-    EXPECT_LE(rss_at_end - rss_at_warm_up, kRssToleranceKib)
-        << "resident memory grew from " << mib(rss_at_warm_up) << " to " << mib(rss_at_end);
+      << plan.byte_interval.count() << " ms";
+  ASSERT_GT(run.rss_at_warm_up, 0) << "the memory was not sampled after the warm-up";
+  if (*plan.memory_unchecked == 0) {
+    EXPECT_LE(rss_at_end - run.rss_at_warm_up, kRssToleranceKib)
+        << "resident memory grew from " << mib(run.rss_at_warm_up) << " to " << mib(rss_at_end);
   }
 }
 

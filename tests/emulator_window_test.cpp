@@ -57,12 +57,13 @@ class EmulatorTest : public ::testing::Test {
     }
   }
 
-  // Starts the emulator and waits for its window; on a terminal, also for
-  // the terminal to be taken out of echo and canonical mode.
-  void start_emulator(EmulatorProcess::Input input = EmulatorProcess::Input::kTerminal) {
-    emulator = std::make_unique<EmulatorProcess>(*server, *scratch, input);
+  // Starts the emulator and waits for its window; on a terminal it owns in
+  // the foreground, also for the terminal to be taken out of echo and
+  // canonical mode.
+  void start_emulator(EmulatorStart start = EmulatorStart()) {
+    emulator = std::make_unique<EmulatorProcess>(*server, *scratch, start);
     ASSERT_TRUE(emulator->wait_for_window(kStartTimeout));
-    if (input == EmulatorProcess::Input::kTerminal) {
+    if (start.input == EmulatorStart::Input::kTerminal && !start.background) {
       ASSERT_TRUE(
           emulator->wait_for_settings(editing, "echo and canonical mode off", kFrameTimeout));
     }
@@ -223,8 +224,10 @@ TEST_F(CloseTest, ClosingTheWindowExitsWithZeroAndGivesTheTerminalBack) {
   EXPECT_NE(after.c_lflag & ICANON, 0u);
 }
 
-// The ways a user or the system ends the emulator by a signal; each must
-// give the terminal back before the process dies of that signal.
+// The ways a user or the system ends the emulator by a signal, and the
+// faults; each must give the terminal back before the process dies of that
+// signal. (The faults as the processor raises them are in the window
+// library's tests.)
 struct EndingSignalCase {
   const char* name;
   const char* key;  // typed into the terminal; nullptr to send `sig` with kill()
@@ -253,9 +256,31 @@ TEST_P(EndingSignalTest, RestoresTheTerminalAndDiesOfTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
                          testing::Values(EndingSignalCase{"InterruptKey", "\x03", SIGINT},
+                                         EndingSignalCase{"QuitKey", "\x1c", SIGQUIT},
                                          EndingSignalCase{"Terminate", nullptr, SIGTERM},
-                                         EndingSignalCase{"HangUp", nullptr, SIGHUP}),
+                                         EndingSignalCase{"HangUp", nullptr, SIGHUP},
+                                         EndingSignalCase{"BrokenPipe", nullptr, SIGPIPE},
+                                         EndingSignalCase{"Abort", nullptr, SIGABRT},
+                                         EndingSignalCase{"Segfault", nullptr, SIGSEGV},
+                                         EndingSignalCase{"BusError", nullptr, SIGBUS},
+                                         EndingSignalCase{"ArithmeticFault", nullptr, SIGFPE}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+using HangUpTest = EmulatorTest;
+
+TEST_F(HangUpTest, IgnoredAtTheStartItStaysIgnored) {
+  // nohup: the user asked for the program to outlive the terminal.
+  EmulatorStart start;
+  start.hangup_ignored = true;
+  ASSERT_NO_FATAL_FAILURE(start_emulator(start));
+  emulator->send_signal(SIGHUP);
+  int status = 0;
+  EXPECT_FALSE(emulator->wait_for_state_change(&status, milliseconds(2 * kTickMs)))
+      << "the emulator " << describe_wait_status(status);
+  ASSERT_TRUE(emulator->wait_for_frame({expected_frame("", false), expected_frame("", true)},
+                                       "after-hangup", kFrameTimeout));
+  ASSERT_NO_FATAL_FAILURE(close_and_expect_clean_exit());
+}
 
 using SuspendTest = EmulatorTest;
 
@@ -287,7 +312,7 @@ TEST_F(SuspendTest, SuspendKeyGivesTheTerminalBackUntilContinued) {
 using NotATerminalTest = EmulatorTest;
 
 TEST_F(NotATerminalTest, RunsCalmlyAtEndOfInputAndLeavesTheTerminalAlone) {
-  ASSERT_NO_FATAL_FAILURE(start_emulator(EmulatorProcess::Input::kNull));
+  ASSERT_NO_FATAL_FAILURE(start_emulator(EmulatorStart{EmulatorStart::Input::kNull}));
   ASSERT_TRUE(emulator->wait_for_frame({expected_frame("", false)}, "first-frame", kFrameTimeout));
 
   // Standard input is at its end from the start. A loop that kept reading
@@ -306,6 +331,223 @@ TEST_F(NotATerminalTest, RunsCalmlyAtEndOfInputAndLeavesTheTerminalAlone) {
   // were all along.
   EXPECT_EQ(
       describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()), "");
+  ASSERT_NO_FATAL_FAILURE(close_and_expect_clean_exit());
+}
+
+// As under xvfb-run: the emulator is the X server's only client. A server
+// whose last client leaves resets itself and refuses connections for a
+// moment, so every start must keep one connection open from its first
+// until its window is up; a gap is a start that a loaded machine aborts.
+// Nothing else connects until the emulator takes the terminal, which it
+// does only once its window is open.
+std::string connection_gap(const std::vector<long>& events, pid_t emulator) {
+  int open = 0;
+  bool started = false;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (events[i] == emulator) {
+      ++open;
+      started = true;
+    } else if (events[i] == -emulator) {
+      if (--open == 0) {
+        return "the emulator's connections all closed at event " + std::to_string(i + 1) + " of " +
+               std::to_string(events.size()) + ", before its window was up";
+      }
+    }
+  }
+  return started ? "" : "the emulator never connected";
+}
+
+TEST(StartTest, AsTheServersOnlyClientItKeepsAConnectionUntilItsWindowIsUp) {
+  constexpr int kStarts = 5;
+  for (int start = 1; start <= kStarts; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start) + " of " + std::to_string(kStarts));
+    ScratchDir scratch("emulator_window_test.StartTest");
+    XvfbServer server(scratch.file("xvfb.log"), XvfbServer::Connection::kLater);
+    EmulatorProcess emulator(server, scratch);
+    ASSERT_TRUE(emulator.wait_for_settings(editing, "echo and canonical mode off", kStartTimeout));
+    server.connect();
+    const std::string gap = connection_gap(server.client_connections(), emulator.pid());
+    if (!gap.empty()) scratch.keep();
+    EXPECT_EQ(gap, "") << "the server's log is " << scratch.file("xvfb.log");
+    ASSERT_TRUE(emulator.wait_for_window(kFrameTimeout));
+    ASSERT_TRUE(emulator.wait_for_frame({expected_frame("", false)}, "first-frame", kFrameTimeout));
+    emulator.request_close();
+    int status = 0;
+    ASSERT_TRUE(emulator.wait_for_end(&status, kEndTimeout));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_wait_status(status);
+    EXPECT_EQ(
+        describe_settings_difference(emulator.terminal_settings(), emulator.settings_before()), "");
+  }
+}
+
+using BrokenPipeTest = EmulatorTest;
+
+// `emulator | true`: the reader of its output has gone, so the first line
+// Enter prints kills it with SIGPIPE.
+TEST_F(BrokenPipeTest, EnterIntoAGoneReaderRestoresTheTerminalAndDiesOfSigpipe) {
+  EmulatorStart start;
+  start.output = EmulatorStart::Output::kBrokenPipe;
+  ASSERT_NO_FATAL_FAILURE(start_emulator(start));
+  emulator->type("ls\r");
+  int status = 0;
+  ASSERT_TRUE(emulator->wait_for_end(&status, kEndTimeout));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << describe_wait_status(status);
+  EXPECT_EQ(
+      describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()), "");
+}
+
+// The display goes away under the window: one line, status 1, and the
+// terminal as it was.
+struct DisplayLossCase {
+  const char* name;
+  bool kill_server;  // else the window's X client is killed
+};
+
+void PrintTo(const DisplayLossCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayLossTest : public EmulatorTest, public testing::WithParamInterface<DisplayLossCase> {};
+
+TEST_P(DisplayLossTest, SaysSoGivesTheTerminalBackAndExitsWithOne) {
+  ASSERT_NO_FATAL_FAILURE(start_emulator());
+  ASSERT_TRUE(emulator->wait_for_frame({expected_frame("", false)}, "first-frame", kFrameTimeout));
+  const size_t before_loss = emulator->output().size();
+  if (GetParam().kill_server) {
+    server->kill_server();
+  } else {
+    emulator->kill_window_client();
+  }
+  int status = 0;
+  ASSERT_TRUE(emulator->wait_for_end(&status, kEndTimeout));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe_wait_status(status);
+  EXPECT_EQ(emulator->output().substr(before_loss),
+            "emulator: lost the connection to the display\r\n");
+  EXPECT_EQ(
+      describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, DisplayLossTest,
+                         testing::Values(DisplayLossCase{"ServerKilled", true},
+                                         DisplayLossCase{"WindowClientKilled", false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Started with standard input, output or error closed: the window's
+// connection must not take the descriptor's place, where the keyboard
+// poll would read its bytes or the printed lines would be written into it.
+struct ClosedDescriptorCase {
+  const char* name;
+  EmulatorStart start;
+};
+
+void PrintTo(const ClosedDescriptorCase& c, std::ostream* os) { *os << c.name; }
+
+class ClosedDescriptorTest : public EmulatorTest,
+                             public testing::WithParamInterface<ClosedDescriptorCase> {};
+
+TEST_P(ClosedDescriptorTest, RunsAsUsualAndExitsCleanly) {
+  const EmulatorStart start = GetParam().start;
+  ASSERT_NO_FATAL_FAILURE(start_emulator(start));
+  ASSERT_TRUE(emulator->wait_for_frame({expected_frame("", false)}, "first-frame", kFrameTimeout));
+  emulator->move_pointer_over_window();
+  if (start.input == EmulatorStart::Input::kTerminal) {
+    const size_t before_enter = emulator->output().size();
+    emulator->type("ab\r");
+    if (start.output == EmulatorStart::Output::kTerminal) {
+      EXPECT_TRUE(
+          emulator->wait_for_output("Command entered: ab\r\n", kFrameTimeout, before_enter));
+    }
+  }
+  // A few ticks later it still runs and shows the frame.
+  emulator->move_pointer_over_window();
+  int status = 0;
+  EXPECT_FALSE(emulator->wait_for_state_change(&status, milliseconds(3 * kTickMs)))
+      << "the emulator " << describe_wait_status(status);
+  ASSERT_TRUE(emulator->wait_for_frame({expected_frame("", false)}, "later", kFrameTimeout));
+  ASSERT_NO_FATAL_FAILURE(close_and_expect_clean_exit());
+}
+
+EmulatorStart closed(EmulatorStart::Input input, EmulatorStart::Output output, bool error) {
+  EmulatorStart start;
+  start.input = input;
+  start.output = output;
+  start.error_closed = error;
+  return start;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, ClosedDescriptorTest,
+    testing::Values(ClosedDescriptorCase{"Input", closed(EmulatorStart::Input::kClosed,
+                                                         EmulatorStart::Output::kTerminal, false)},
+                    ClosedDescriptorCase{"Output", closed(EmulatorStart::Input::kTerminal,
+                                                          EmulatorStart::Output::kClosed, false)},
+                    ClosedDescriptorCase{"Error", closed(EmulatorStart::Input::kTerminal,
+                                                         EmulatorStart::Output::kTerminal, true)}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Job control: the emulator never takes a terminal whose foreground is
+// another process group, and is never stopped on its way out.
+using BackgroundTest = EmulatorTest;
+
+TEST_F(BackgroundTest, StartedInTheBackgroundItLeavesTheTerminalAloneAndEndsOnSigterm) {
+  EmulatorStart start;
+  start.background = true;
+  ASSERT_NO_FATAL_FAILURE(start_emulator(start));
+  ASSERT_TRUE(emulator->wait_for_frame({expected_frame("", false)}, "first-frame", kFrameTimeout));
+  int status = 0;
+  EXPECT_FALSE(emulator->wait_for_state_change(&status, milliseconds(3 * kTickMs)))
+      << "the emulator " << describe_wait_status(status);
+  EXPECT_EQ(
+      describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()), "");
+  // Brought to the foreground (fg), it takes the terminal as its keyboard.
+  ASSERT_TRUE(emulator->give_foreground_to_emulator());
+  ASSERT_TRUE(emulator->wait_for_settings(editing, "echo and canonical mode off", kFrameTimeout));
+  emulator->type("k\r");
+  EXPECT_TRUE(emulator->wait_for_output("Command entered: k\r\n", kFrameTimeout));
+  emulator->send_signal(SIGTERM);
+  ASSERT_TRUE(emulator->wait_for_end(&status, kEndTimeout));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describe_wait_status(status);
+  EXPECT_EQ(
+      describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()), "");
+}
+
+TEST_F(BackgroundTest, SentToTheBackgroundWithTheTerminalTakenSigtermStillEndsIt) {
+  // As after a stop that cannot be caught (SIGSTOP), the shell takes the
+  // foreground and continues the job in the background (bg): the terminal
+  // is still in the emulator's settings.
+  ASSERT_NO_FATAL_FAILURE(start_emulator());
+  emulator->send_signal(SIGSTOP);
+  int status = 0;
+  ASSERT_TRUE(emulator->wait_for_state_change(&status, kEndTimeout));
+  ASSERT_TRUE(WIFSTOPPED(status)) << describe_wait_status(status);
+  ASSERT_TRUE(emulator->give_foreground_to_shell());
+  emulator->send_signal(SIGCONT);
+  ASSERT_TRUE(emulator->wait_for_state_change(&status, kEndTimeout));
+  ASSERT_TRUE(WIFCONTINUED(status)) << describe_wait_status(status);
+  emulator->send_signal(SIGTERM);
+  ASSERT_TRUE(emulator->wait_for_state_change(&status, kEndTimeout));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describe_wait_status(status);
+  EXPECT_EQ(
+      describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()), "");
+}
+
+TEST_F(BackgroundTest, SuspendedThenContinuedInTheBackgroundItRunsOnWithoutTheTerminal) {
+  ASSERT_NO_FATAL_FAILURE(start_emulator());
+  emulator->type("\x1a");
+  int status = 0;
+  ASSERT_TRUE(emulator->wait_for_state_change(&status, kEndTimeout));
+  ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << describe_wait_status(status);
+  ASSERT_TRUE(emulator->give_foreground_to_shell());
+  emulator->send_signal(SIGCONT);
+  ASSERT_TRUE(emulator->wait_for_state_change(&status, kEndTimeout));
+  ASSERT_TRUE(WIFCONTINUED(status)) << describe_wait_status(status);
+  // Ticks go on in the background, with the shell's terminal untouched.
+  ASSERT_TRUE(emulator->wait_for_frame({expected_frame("", true)}, "inverted",
+                                       milliseconds(16 * kTickMs) + kFrameTimeout));
+  EXPECT_FALSE(emulator->wait_for_state_change(&status, milliseconds(kTickMs)))
+      << "the emulator " << describe_wait_status(status);
+  EXPECT_EQ(
+      describe_settings_difference(emulator->terminal_settings(), emulator->settings_before()), "");
+  ASSERT_TRUE(emulator->give_foreground_to_emulator());
+  ASSERT_TRUE(emulator->wait_for_settings(editing, "echo and canonical mode off", kFrameTimeout));
   ASSERT_NO_FATAL_FAILURE(close_and_expect_clean_exit());
 }
 

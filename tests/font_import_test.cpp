@@ -384,6 +384,47 @@ TEST_F(FontImport, AFileCutShortInABitmapNamesTheGlyph) {
   EXPECT_FALSE(exists("out.font"));
 }
 
+// However an editor saved the file: with a byte-order mark, with lines
+// ended by CR LF or by CR alone, the font imports the same, and line numbers
+// count the lines as the editor shows them.
+TEST_F(FontImport, TakesAByteOrderMarkAndEveryKindOfLineEnd) {
+  ASSERT_EQ(import(complete_bdf()).status, 0);
+  const std::string plain = read(path("out.font"));
+  std::string crlf;
+  std::string cr;
+  for (char c : complete_bdf()) {
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    cr += c == '\n' ? '\r' : c;
+  }
+  for (const std::string& bdf : {"\xEF\xBB\xBF" + complete_bdf(), crlf, cr}) {
+    const RunResult r = import(bdf);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(read(path("out.font")), plain);
+  }
+  std::string broken = cr;
+  broken.replace(broken.find("CHARS 95"), 8, "CHARS 94");
+  EXPECT_NE(import(broken).errors.find("test.bdf:762: more glyphs than the 94"), std::string::npos);
+}
+
+// What a font that is not BDF text is, and what to do.
+TEST_F(FontImport, APcfFontGetsTheCommandThatConvertsIt) {
+  RunResult r =
+      import(std::string("\x01"
+                         "fcp\x0d\x00\x00\x00",
+                         8));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, path("test.bdf") +
+                          ": a PCF font, not BDF; convert it with pcf2bdf (Debian: pcf2bdf): "
+                          "pcf2bdf -o FONT.bdf FONT.pcf\n");
+  r = import(std::string("\x1f\x8b\x08\x00", 4));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("test.bdf: a gzip-compressed file, not BDF; a .pcf.gz font converts "
+                          "with pcf2bdf"),
+            std::string::npos)
+      << r.errors;
+  EXPECT_FALSE(exists("out.font"));
+}
+
 TEST_F(FontImport, AnEmptyFileIsNotAFont) {
   const RunResult r = import("");
   EXPECT_EQ(r.status, 1);

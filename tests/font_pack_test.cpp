@@ -57,9 +57,10 @@ class FontPack : public ToolFolderTest {
 
 // A complete 2-column font: codes 32-127 in six blocks of 16, each glyph's
 // column 0 inking the rows of its code's bits (space and 127 blank), and
-// '!' inking column 1 on row 0 too.
-std::string complete_font() {
-  std::string art = "font tiny\nwidth 2\n";
+// '!' inking column 1 on row 0 too. A wider one has blank columns beyond.
+std::string complete_font(const std::string& name = "tiny", int width = 2) {
+  std::string art = "font " + name + "\nwidth " + std::to_string(width) + "\n";
+  const std::string blank_columns(width - 2, '.');
   for (int block = 0; block < 6; ++block) {
     const int first = 32 + 16 * block;
     art += "codes " + std::to_string(first) + "-" + std::to_string(first + 15) + "\n";
@@ -71,6 +72,7 @@ std::string complete_font() {
         const bool ink = ((bits >> row) & 1) != 0;
         art += ink ? "#" : ".";
         art += (row == 0 && code == 33) ? "#" : ".";  // column 1 of '!' on row 0
+        art += blank_columns;
         art += k < 15 ? " " : "\n";
       }
     }
@@ -109,6 +111,8 @@ struct BrokenArt {
   const char* said;  // part of the message
 };
 
+void PrintTo(const BrokenArt& b, std::ostream* os) { *os << b.name; }
+
 class FontPackRefuses : public FontPack, public ::testing::WithParamInterface<BrokenArt> {};
 
 TEST_P(FontPackRefuses, WithFileLineAndReason) {
@@ -132,8 +136,36 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenArt{"InkInTheSpace", "codes 32-47\n..", "codes 32-47\n#.", "must stay blank"},
         BrokenArt{"GlyphGivenTwice", "codes 48-63", "same 0 as 1\ncodes 48-63", "given twice"},
         BrokenArt{"UnknownLine", "width 2", "width 2\nheight 8", "unknown line 'height'"},
-        BrokenArt{"WidthOutOfRange", "width 2", "width 9", "the width must be 1 to 8"}),
+        BrokenArt{"WidthOutOfRange", "width 2", "width 9", "the width must be 1 to 8"},
+        BrokenArt{"WidthNotAWholeNumber", "width 2", "width 2abc",
+                  "tiny.font:2: expected: width N, a whole number"},
+        BrokenArt{"CodesNotWholeNumbers", "codes 48-63", "codes 48-63zz",
+                  "tiny.font:12: expected: codes FROM-TO, within 32-127"},
+        BrokenArt{"CodesWithoutADash", "codes 48-63", "codes 48",
+                  "tiny.font:12: expected: codes FROM-TO, within 32-127"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// However an editor saved the file: with a byte-order mark, with lines
+// ended by CR LF or by CR alone, the font packs to the same bytes.
+TEST_F(FontPack, TakesAByteOrderMarkAndEveryKindOfLineEnd) {
+  const PackResult plain = pack(complete_font());
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  std::string crlf;
+  std::string cr;
+  for (char c : complete_font()) {
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    cr += c == '\n' ? '\r' : c;
+  }
+  for (const std::string& art : {"\xEF\xBB\xBF" + complete_font(), crlf, cr}) {
+    const PackResult r = pack(art);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output, plain.output);
+  }
+  // Line numbers count CR-only lines too.
+  std::string broken = cr;
+  broken.replace(broken.find("width 2"), 7, "width 9");
+  EXPECT_NE(pack(broken).errors.find("tiny.font:2: the width must be 1 to 8"), std::string::npos);
+}
 
 TEST_F(FontPack, NamesTheGlyphsNeitherDrawnNorCopied) {
   std::string art = complete_font();
@@ -250,6 +282,69 @@ TEST_F(FontPack, ARefusedRunKeepsTheOutputOfTheLastGoodOne) {
   EXPECT_EQ(read(header()), good_header);
   EXPECT_EQ(outputs(), "font_digits.cpp\nfont_digits.h\n");
 }
+
+// ---- The list of the built-in fonts --------------------------------------
+
+class FontList : public FontPack {
+ protected:
+  // Lists the given fonts, in that order, into list.h.
+  PackResult list(const std::string& fonts) {
+    const ToolRun r =
+        run_tool(std::string(FONT_PACK_PATH) + " --list '" + path("list.h") + "' " + fonts);
+    return PackResult{r.status, r.errors, read(path("list.h"))};
+  }
+  void write_complete(const std::string& name, int width) {
+    write(name + ".font", complete_font(name, width));
+  }
+};
+
+TEST_F(FontList, NamesEachFontWithItsWidthInTheOrderGiven) {
+  write_complete("wide", 5);
+  write_complete("tiny", 2);
+  const PackResult r = list("'" + path("wide.font") + "' '" + path("tiny.font") + "'");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.output.find("#define PANEL_BUILTIN_FONTS(FONT) \\\n"
+                          "  FONT(wide, 5) \\\n"
+                          "  FONT(tiny, 2)\n"),
+            std::string::npos)
+      << r.output;
+}
+
+struct ListFault {
+  const char* name;
+  std::string fonts;  // files in the folder, listed in this order
+  const char* said;
+};
+
+class FontListRefuses : public FontList, public ::testing::WithParamInterface<ListFault> {};
+
+// A refused list writes nothing, so the build stops before a stale or
+// partial list is compiled.
+TEST_P(FontListRefuses, WithFileAndReasonAndNoOutput) {
+  const ListFault& f = GetParam();
+  write_complete("tiny", 2);
+  write("digits.font", kDigitsFont);
+  write("broken.font", replaced(complete_font("broken"), "codes 48-63\n.", "codes 48-63\nx"));
+  std::string listed;
+  std::istringstream names(f.fonts);
+  std::string name;
+  while (names >> name) listed += "'" + path(name) + "' ";
+  const PackResult r = list(listed);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find(f.said), std::string::npos) << r.errors;
+  EXPECT_FALSE(exists("list.h"));
+  EXPECT_FALSE(exists("list.h.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FontListRefuses,
+    ::testing::Values(
+        ListFault{"BrokenArt", "tiny.font broken.font", "broken.font:13: stray 'x'"},
+        ListFault{"PartialFont", "digits.font", "digits.font:3: a built-in font gives every glyph"},
+        ListFault{"ListedTwice", "tiny.font tiny.font", "the font 'tiny' is listed twice"},
+        ListFault{"NoSuchFile", "tiny.font gone.font",
+                  "gone.font: cannot be opened (No such file or directory)"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The README's CMake lines are those of the consumer project that the
 // package tests build and run.

@@ -4,8 +4,8 @@
 // gives a gradient the density it should have, and damaged or unknown files
 // are refused without output.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/picture_bytes.h"
 #include "tests/tool_folder_test.h"
 
 namespace {
@@ -403,6 +404,48 @@ TEST_F(ImagePack, WithoutDitherAGradientSplitsAtTheThreshold) {
   for (int x = 0; x < 256; ++x) EXPECT_EQ(bit(p, x, 0), x >= 128) << x;
 }
 
+// A raw netpbm file with 16-bit samples, most significant byte first.
+std::string netpbm16(char kind, int w, int h, const std::vector<unsigned>& samples) {
+  std::string out =
+      std::string("P") + kind + "\n" + std::to_string(w) + " " + std::to_string(h) + "\n65535\n";
+  for (unsigned v : samples) {
+    out += static_cast<char>(v >> 8);
+    out += static_cast<char>(v & 0xFF);
+  }
+  return out;
+}
+
+// Gray 128 of 255 is 32896 of 65535: 32895 is dark at the default
+// threshold and 32896 light, though both have the high byte 128.
+TEST_F(ImagePack, SixteenBitNetpbmIsReadExactly) {
+  write("grey.pgm", netpbm16('5', 4, 1, {0, 32895, 32896, 65535}));
+  Packed p = pack("grey.pgm");
+  ASSERT_EQ(p.status, 0) << p.errors;
+  EXPECT_EQ(bits_of(p), "0011\n");
+
+  write("colour.ppm", netpbm16('6', 3, 1, {65535, 65535, 65535, 0, 0, 0, 32895, 32895, 32895}));
+  p = pack("colour.ppm");
+  ASSERT_EQ(p.status, 0) << p.errors;
+  EXPECT_EQ(bits_of(p), "100\n");
+
+  // A ramp of 64 x 48, dithered: its light share is its mean brightness.
+  std::vector<unsigned> ramp;
+  double expected = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      ramp.push_back(static_cast<unsigned>(x * 65535 / 63));
+      expected += linear(x / 63.0) / (64 * 48);
+    }
+  }
+  write("ramp.pgm", netpbm16('5', 64, 48, ramp));
+  p = pack("ramp.pgm", "--dither floyd-steinberg");
+  ASSERT_EQ(p.status, 0) << p.errors;
+  int lit = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) lit += bit(p, x, y);
+  EXPECT_NEAR(lit / (64.0 * 48.0), expected, 0.01);
+}
+
 TEST_F(ImagePack, ThePreviewShowsTheResultDarkAsBlack) {
   int w = 0;
   int h = 0;
@@ -461,11 +504,46 @@ TEST_P(ImagePackRefuses, WithAReasonAndWritesNothing) {
   }
 }
 
-std::string cut_png() {
+// The first half of a 64 x 64 picture in a format: the decoder would
+// invent the rest.
+std::string first_half(std::string (*encode)(const std::vector<unsigned char>&, int, int)) {
   std::vector<unsigned char> gray(64 * 64);
   for (std::size_t i = 0; i < gray.size(); ++i) gray[i] = static_cast<unsigned char>(i * 7);
-  const std::string whole = png(gray, 64, 64);
+  const std::string whole = encode(gray, 64, 64);
   return whole.substr(0, whole.size() / 2);
+}
+
+// A colour JPEG of 16 x 16 with stb's tables (DC 0, AC 0, DC 1, AC 1, in
+// one DHT segment) changed by `change` at the offset of table `table`'s
+// class-and-number byte.
+std::string jpeg_with_table(int table, void (*change)(std::string& jpeg, std::size_t at)) {
+  std::vector<unsigned char> rgb(16 * 16 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 13);
+  std::string out;
+  stbi_write_jpg_to_func(append, &out, 16, 16, 3, rgb.data(), 90);
+  std::size_t at = out.find("\xFF\xC4") + 4;
+  for (int k = 0; k < table; ++k) {
+    std::size_t values = 0;
+    for (int length = 1; length <= 16; ++length)
+      values += static_cast<unsigned char>(out[at + length]);
+    at += 17 + values;
+  }
+  change(out, at);
+  return out;
+}
+
+// A GIF's LZW data holds only black and white here.
+std::string two_colour_gif(const std::vector<unsigned char>& gray, int w, int h) {
+  std::vector<unsigned char> bw;
+  for (unsigned char g : gray) bw.push_back(g < 128 ? 0 : 255);
+  return gif(bw, w, h);
+}
+
+std::string plain_tga(const std::vector<unsigned char>& gray, int w, int h) {
+  stbi_write_tga_with_rle = 0;
+  std::string out = tga(gray, w, h);
+  stbi_write_tga_with_rle = 1;
+  return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -473,28 +551,64 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadInput{"Empty", "", "", 1, "in: the file is empty"},
         BadInput{"Text", "hello, not a picture\n", "", 1,
-                 "in: not a picture image_pack reads (unknown image type)"},
-        BadInput{"PngCutShort", cut_png(), "", 1, "in: the picture is damaged"},
+                 "in: not a picture of a format that is read (PNG, JPEG, BMP, GIF, TGA, PBM, PGM "
+                 "or PPM)"},
+        BadInput{"PngCutShort", first_half(png), "", 1, "in: the raster is cut short"},
+        BadInput{"JpegCutShort", first_half(jpeg), "", 1, "in: the raster is cut short"},
+        BadInput{"BmpCutShort", first_half(bmp), "", 1, "in: the raster is cut short"},
+        BadInput{"GifCutShort", first_half(two_colour_gif), "", 1, "in: the raster is cut short"},
+        BadInput{"TgaCutShort", first_half(plain_tga), "", 1, "in: the raster is cut short"},
+        BadInput{"TgaRunLengthCutShort", first_half(tga), "", 1, "in: the raster is cut short"},
+        BadInput{"PgmBinaryCutShort", first_half(pgm_binary), "", 1,
+                 "in: the raster is cut short: 2041 of 4096 bytes"},
+        BadInput{"PpmBinaryCutShort", first_half(ppm_binary), "", 1,
+                 "in: the raster is cut short: 6137 of 12288 bytes"},
+        BadInput{"TgaHeaderAlone", tga_header(2, 8192, 8192, 24), "", 1,
+                 "in: the raster is cut short"},
+        BadInput{"TgaRunLengthTooShortForItsSize",
+                 tga_header(10, 2560, 13873, 24) +
+                     std::string("\xFF\x01\x02\x03\xFF\x01\x02\x03\x00\x05\x06\x07", 12),
+                 "", 1, "in: the raster is cut short"},
+        BadInput{"JpegScanWithAnUndefinedTable",
+                 jpeg_with_table(3, [](std::string& j, std::size_t at) { j[at] = 0x13; }), "", 1,
+                 "in: the file is damaged: a scan uses a table that is not defined"},
+        BadInput{"JpegHuffmanCodesBeyondTheirLengths",
+                 jpeg_with_table(0, [](std::string& j, std::size_t at) { j[at + 1] = 3; }), "", 1,
+                 "in: the file is damaged: a Huffman table is out of range"},
+        BadInput{"BmpWithoutPixels",
+                 std::string("BM\x36\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18) +
+                     std::string(8, '\0') + std::string("\x01\0\x18\0", 4) + std::string(24, '\0'),
+                 "", 1, "in: the picture has no pixels (0 x 0)"},
+        BadInput{"PngTooLarge", png_claiming(60000, 60000), "", 1,
+                 "in: the picture is 60000 x 60000 pixels; pictures of at most 16384 pixels a side "
+                 "and 67108864 pixels in all are read"},
+        BadInput{"PgmTooLarge", "P5\n20000 20000\n255\n", "", 1,
+                 "in: the picture is 20000 x 20000 pixels"},
         BadInput{"PbmCutShort", "P4\n16 2\n\x01\x02\x03", "", 1, "in: the raster is cut short"},
         BadInput{"PbmStrayCharacter", "P1\n2 1\n0 2\n", "", 1,
-                 "in: a P1 raster holds only 0 and 1"},
+                 "in: pixel 2 is '2'; a P1 raster holds only 0 and 1"},
         BadInput{"PgmValueAboveMaximum", "P2\n2 1\n15\n0 16\n", "", 1,
                  "in: pixel 2 is above the largest value 15"},
         BadInput{"PgmNoSize", "P2\n# only a comment\n", "", 1,
-                 "in: the file is cut short before the width"},
+                 "in: the file ends before the width"},
         BadInput{"PbmNoPixels", "P1\n0 4\n", "", 1, "in: the picture has no pixels"},
         BadInput{"ThresholdWithDither", "P1\n1 1\n0\n", "--dither atkinson --threshold 9", 2,
                  "--threshold applies only with --dither none"},
         BadInput{"UnknownDither", "P1\n1 1\n0\n", "--dither random", 2,
                  "--dither takes none, floyd-steinberg, atkinson or ordered"},
         BadInput{"BadSize", "P1\n1 1\n0\n", "--fit 40x0", 2, "--fit takes WIDTHxHEIGHT"},
-        BadInput{"BadName", "P1\n1 1\n0\n", "--name 2nd", 2, "the array's name '2nd' must be"}),
+        BadInput{"BadName", "P1\n1 1\n0\n", "--name 2nd", 2, "the array's name '2nd' must be"},
+        BadInput{"KeywordAsName", "P1\n1 1\n0\n", "--name int", 2,
+                 "the array's name 'int' must be a C++ name (letters, digits, '_', not starting "
+                 "with a digit, and not a keyword)"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ImagePack, AMissingFileIsNamed) {
   const Packed p = pack("nowhere.png");
   EXPECT_EQ(p.status, 1);
-  EXPECT_NE(p.errors.find("nowhere.png: cannot open the file"), std::string::npos) << p.errors;
+  EXPECT_NE(p.errors.find("nowhere.png: cannot be opened (No such file or directory)"),
+            std::string::npos)
+      << p.errors;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/picture_bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -120,6 +122,56 @@ TEST_F(FrameFileFolder, PngUsesTheColoursGiven) {
   EXPECT_EQ(std::vector<int>({rgb[3], rgb[4], rgb[5]}), std::vector<int>({60, 62, 68}));
 }
 
+// Sixteen-bit samples count by their high byte: 0x8000 is grey 128, set;
+// 0x7FFF is 127, clear.
+TEST_F(FrameFileFolder, SixteenBitPngsReadByTheirHighByte) {
+  write_bytes(file("grey16.png"), png_of_grey16(4, 1, {0x0000, 0x7FFF, 0x8000, 0xFFFF}));
+  FrameImage image;
+  std::string error;
+  ASSERT_TRUE(read_frame_file(file("grey16.png"), image, error)) << error;
+  EXPECT_EQ(frame_picture(image.bits.data(), image.width, image.height), "..##\n");
+  int w = 0;
+  int h = 0;
+  std::vector<unsigned char> rgb;
+  ASSERT_TRUE(read_png_rgb(file("grey16.png"), w, h, rgb, error)) << error;
+  EXPECT_EQ(std::vector<int>(rgb.begin(), rgb.end()),
+            std::vector<int>({0, 0, 0, 127, 127, 127, 128, 128, 128, 255, 255, 255}));
+}
+
+// Colours are read from whole PNG files within the limits that frames are
+// read with, and from nothing else: not from a TGA header that would decode
+// to gigabytes, nor from a PGM without pixels.
+TEST_F(FrameFileFolder, PngColoursComeFromWholePngsWithinTheLimits) {
+  std::string whole = encode_png(kSmallFrame, 5, 3, 4, {255, 255, 255}, {0, 0, 0});
+  struct Bad {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const Bad cases[] = {
+      {"tga.png", tga_header(2, 35074, 19196, 24) + "12345", "not a PNG file"},
+      {"pgm.png", "P5 30g\n255\n12345", "not a PNG file"},
+      {"huge.png", png_claiming(60000, 60000),
+       "the picture is 60000 x 60000 pixels; pictures of at most 16384 pixels a side and "
+       "67108864 pixels in all are read"},
+      {"cut.png", whole.substr(0, whole.size() - 20), "the raster is cut short"},
+  };
+  for (const Bad& c : cases) {
+    write_bytes(file(c.name), c.bytes);
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> rgb;
+    std::string error;
+    EXPECT_FALSE(read_png_rgb(file(c.name), w, h, rgb, error)) << c.name;
+    EXPECT_EQ(error, file(c.name) + ": " + c.reason);
+  }
+  FrameImage image;
+  std::string error;
+  EXPECT_FALSE(read_frame_file(file("huge.png"), image, error));
+  EXPECT_EQ(error.rfind(file("huge.png") + ": the picture is 60000 x 60000 pixels;", 0), 0u)
+      << error;
+}
+
 TEST_F(FrameFileFolder, PlainPbmWithCommentsReads) {
   write_bytes(file("p1.pbm"), "P1\n# a comment\n5 3\n0 1 1 1 0\n11111\n# more\n1 1 1 0 1\n");
   FrameImage image;
@@ -137,11 +189,11 @@ TEST_F(FrameFileFolder, BadFilesAreRefusedWithPathAndReason) {
   const Bad cases[] = {
       {"short.pbm", std::string("P4\n16 2\n\xFF\xFF\xFF", 11),
        "the raster is cut short: 3 of 4 bytes"},
-      {"size.pbm", "P4\n0 2\n", "the PBM size 0 x 2 is not a picture this reads"},
-      {"header.pbm", "P4\nwide\n", "the PBM header has no width and height"},
-      {"stray.pbm", "P1\n2 1\n0 2\n", "the raster holds '2', not 0 or 1"},
+      {"size.pbm", "P4\n0 2\n", "the picture has no pixels (0 x 2)"},
+      {"header.pbm", "P4\nwide\n", "expected the width, a number, but found 'w'"},
+      {"stray.pbm", "P1\n2 1\n0 2\n", "pixel 2 is '2'; a P1 raster holds only 0 and 1"},
       {"text.png", "hello", "neither a PBM (P4 or P1) nor a PNG file"},
-      {"cut.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not a PNG this reads"},
+      {"cut.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "the raster is cut short"},
   };
   for (const Bad& c : cases) {
     write_bytes(file(c.name), c.bytes);

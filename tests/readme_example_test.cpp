@@ -43,4 +43,12 @@ TEST(ReadmeExample, TheReadmeShowsTheExampleVerbatim) {
       << "README.md should show examples/badge.cpp exactly, in a cpp block";
 }
 
+TEST(ReadmeExample, TheReadmeShowsTheDemoFirmwareVerbatim) {
+  const std::string firmware = read_file(PROJECT_SOURCE_DIR "/firmware/firmware_demo.cpp");
+  const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
+  ASSERT_FALSE(firmware.empty());
+  EXPECT_NE(readme.find("```cpp\n" + firmware + "```"), std::string::npos)
+      << "README.md should show firmware/firmware_demo.cpp exactly, in a cpp block";
+}
+
 }  // namespace

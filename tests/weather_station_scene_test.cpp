@@ -2,6 +2,7 @@
 // temperature in either unit against the digits drawn directly, and the
 // ticker held inside its box by the clipping rectangle while it scrolls.
 #include <gtest/gtest.h>
+#include <text_fonts/dejavu_sans_bold_48.h>
 
 #include <string>
 
@@ -37,12 +38,12 @@ TEST(WeatherCommands, ChangeOnlyWhatTheyName) {
   }
 }
 
-// The big digits' area of the scene, x 16 to 159 and y 48 to 111, as text
-// art.
+// The big temperature's area of the scene, x 0 to 259 and y 40 to 111, as
+// text art.
 std::string digits_area(const PanelTestFrame& frame) {
   std::string out;
-  for (int y = 48; y < 112; ++y) {
-    for (int x = 16; x < 160; ++x) out += frame.pixel(x, y) ? '#' : '.';
+  for (int y = 40; y < 112; ++y) {
+    for (int x = 0; x < 260; ++x) out += frame.pixel(x, y) ? '#' : '.';
     out += '\n';
   }
   return out;
@@ -55,15 +56,17 @@ TEST(WeatherScene, ShowsTheHoursTemperatureInTheChosenUnit) {
     int tick;
     bool fahrenheit;
     const char* digits;
-  } cases[] = {{1, false, "12"}, {1, true, "54"}, {8, false, "24"}, {8, true, "75"}};
+  } cases[] = {{1, false, "12\u00B0C"},
+               {1, true, "54\u00B0F"},
+               {8, false, "24\u00B0C"},
+               {8, true, "75\u00B0F"}};
   for (const auto& c : cases) {
     WeatherState state;
     state.fahrenheit = c.fahrenheit;
     PanelTestFrame scene(kWeatherWidth, kWeatherHeight);
     draw_weather(scene.renderer, c.tick, "", state);
     PanelTestFrame direct(kWeatherWidth, kWeatherHeight);
-    direct.renderer.set_font(&font_HUNTER_obj);
-    direct.renderer.draw_string_scaled(16, 48, c.digits, 8, 1);
+    direct.renderer.draw_text(14, 92, c.digits, dejavu_sans_bold_48);
     EXPECT_EQ(digits_area(scene), digits_area(direct)) << "tick " << c.tick << ", " << c.digits;
   }
 }

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +41,12 @@ extern char** environ;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
 constexpr milliseconds kStartTimeout{15000};
 constexpr milliseconds kFrameTimeout{5000};
 constexpr milliseconds kEndTimeout{5000};
@@ -48,11 +55,13 @@ bool editing(const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0; }
 
 // A program on a fresh pseudo-terminal that it has as its controlling
 // terminal, standard input, output and error, with DISPLAY as given (empty:
-// removed).
+// removed), no core files, no other descriptor of ours (nor any a test
+// runner left open), and at most `max_descriptors` open files when that is
+// above 0.
 class TerminalProgram {
  public:
   TerminalProgram(const std::string& path, const std::vector<std::string>& args,
-                  const std::string& display) {
+                  const std::string& display, int max_descriptors = 0) {
     if (openpty(&master_fd, &slave_fd, nullptr, nullptr, nullptr) != 0) {
       throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
     }
@@ -80,6 +89,14 @@ class TerminalProgram {
       dup2(slave, 0);
       dup2(slave, 1);
       dup2(slave, 2);
+      closefrom(3);
+      const rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      if (max_descriptors > 0) {
+        const rlimit descriptors = {static_cast<rlim_t>(max_descriptors),
+                                    static_cast<rlim_t>(max_descriptors)};
+        setrlimit(RLIMIT_NOFILE, &descriptors);
+      }
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -499,5 +516,65 @@ INSTANTIATE_TEST_SUITE_P(
                   "not set); run it in a desktop session or under xvfb-run, or write image files "
                   "with --frames N --out DIR"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The ways a program can die after the window is open and the terminal
+// taken, by a fault as a bug raises it or by exit(): each gives the
+// terminal back and ends the process as it would have ended.
+struct Death {
+  const char* name;
+  const char* line;  // typed, then Enter
+  int signal;        // 0: an exit with `status`
+  int status;
+};
+
+void PrintTo(const Death& d, std::ostream* os) { *os << d.name; }
+
+class WindowDeaths : public WindowLibrary, public ::testing::WithParamInterface<Death> {};
+
+TEST_P(WindowDeaths, GiveTheTerminalBackAndEndAsTheyWould) {
+  const Death& d = GetParam();
+  start({"--title", "Dies"}, "Dies");
+  program->type(std::string(d.line) + "\r");
+  int status = 0;
+  ASSERT_TRUE(program->wait_for_end(status, kEndTimeout));
+  if (d.signal != 0) {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == d.signal)
+        << describe_wait_status(status);
+  } else {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == d.status)
+        << describe_wait_status(status);
+  }
+  EXPECT_EQ(describe_settings_difference(program->settings(), program->settings_before()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowDeaths,
+                         ::testing::Values(Death{"Segfault", "fault segv", SIGSEGV, 0},
+                                           Death{"StackOverflow", "fault stack", SIGSEGV, 0},
+                                           Death{"BusError", "fault bus", SIGBUS, 0},
+                                           Death{"DivisionByZero", "fault fpe", SIGFPE, 0},
+                                           Death{"Abort", "fault abort", SIGABRT, 0},
+                                           Death{"UncaughtException", "fault throw", SIGABRT, 0},
+                                           Death{"Exit", "exit 3", 0, 3}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The display answers the check, but the graphics library cannot open its
+// own connection (no descriptor is left for it) and ends the process with
+// an abort: one line says so, the status is 1, and the terminal, not yet
+// taken, is as it was.
+TEST_F(WindowLibrary, AWindowTheLibraryCannotMakeIsOneLineAndStatusOne) {
+  if (kSanitizerBuild) {
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own, which the limit leaves "
+                    "no room for";
+  }
+  // Standard input, output and error, then the display check's connection.
+  TerminalProgram run(SCENE_PATH, {}, server->display_name(), 4);
+  int status = 0;
+  ASSERT_TRUE(run.wait_for_end(status, kEndTimeout));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe_wait_status(status);
+  EXPECT_EQ(run.output(),
+            "window_test_scene: cannot open the window: Failed to open X11 display; make sure the "
+            "DISPLAY environment variable is set correctly\r\n");
+  EXPECT_EQ(describe_settings_difference(run.settings(), run.settings_before()), "");
+}
 
 }  // namespace

@@ -13,11 +13,14 @@
 #include "emulator/rgba.h"
 #include "emulator/window.h"
 #include "testing/panel_testing.h"
+#include "tests/emulator_expected_frames.h"
+#include "tests/firmware_stand_in.h"
 #include "tests/run_program.h"
 #include "tests/window_scene.h"
 
-#ifndef SCENE_PATH
-#error "SCENE_PATH, the built test scene's path, is set by the build"
+#if !defined(SCENE_PATH) || !defined(EMULATOR_PATH) || !defined(DEMO_FRAMES_PATH)
+#error \
+    "SCENE_PATH, EMULATOR_PATH and DEMO_FRAMES_PATH, the built programs' paths, are set by the build"
 #endif
 
 namespace {
@@ -55,6 +58,11 @@ TEST(WindowOptions, EveryOptionInBothSpellings) {
   EXPECT_EQ(p.options.out_dir, "/tmp");
   EXPECT_EQ(parse({"--colors", "paper"}).options.colors, PanelColors::kPaper);
   EXPECT_EQ(parse({"--scale", "8"}).options.scale, 8);
+  const ParsedOptions firmware =
+      parse({"--from-qemu=fw one.elf", "--board", "mps2-an386", "--frames", "2", "--out", "/tmp"});
+  ASSERT_EQ(firmware.outcome, ParsedOptions::Outcome::kRun) << firmware.error;
+  EXPECT_EQ(firmware.options.firmware, "fw one.elf");
+  EXPECT_EQ(firmware.options.board, "mps2-an386");
   EXPECT_EQ(parse({"--help"}).outcome, ParsedOptions::Outcome::kHelp);
   EXPECT_EQ(parse({"--scale", "2", "-h"}).outcome, ParsedOptions::Outcome::kHelp);
 }
@@ -111,6 +119,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--command", "a\tb", "--frames", "1", "--out", "/tmp"},
                    "--command takes printable ASCII characters only"},
         BadOptions{"ValueOnAFlag", {"--no-invert=yes"}, "--no-invert takes no value"},
+        BadOptions{"FirmwareWithoutBoard",
+                   {"--from-qemu", "fw.elf"},
+                   "--from-qemu needs --board microbit or mps2-an386, the board the firmware is "
+                   "built for"},
+        BadOptions{"BoardWithoutFirmware",
+                   {"--board", "microbit"},
+                   "--board needs --from-qemu FIRMWARE.elf"},
+        BadOptions{"UnknownBoard",
+                   {"--from-qemu", "fw.elf", "--board", "MICROBIT"},
+                   "--board needs microbit or mps2-an386, not \"MICROBIT\""},
+        BadOptions{"EmptyFirmware",
+                   {"--from-qemu=", "--board", "microbit"},
+                   "--from-qemu needs a firmware's .elf file"},
+        BadOptions{"FirmwareAndNoInvert",
+                   {"--from-qemu", "fw.elf", "--board", "microbit", "--no-invert"},
+                   "--no-invert cannot be given with --from-qemu: the firmware inverts its own "
+                   "frames"},
+        BadOptions{"FirmwareAndCommand",
+                   {"--from-qemu", "fw.elf", "--board", "mps2-an386", "--frames", "1", "--out",
+                    "/tmp", "--command", "x"},
+                   "--command cannot be given with --from-qemu: the firmware keeps its own "
+                   "command line"},
         BadOptions{"Unknown", {"--zoom", "2"}, "unknown option \"--zoom\""},
         BadOptions{"Positional", {"extra"}, "unknown option \"extra\""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -268,6 +298,141 @@ TEST(WindowProgram, BadOptionsExitTwoWithAHintAndHelpExitsZero) {
   EXPECT_EQ(help.out, window_usage("window_test_scene"));
   EXPECT_NE(help.out.find("--frames N --out DIR"), std::string::npos);
   EXPECT_EQ(help.err, "");
+}
+
+// A firmware that cannot run is one line and status 1, in the window's
+// mode before any window (no display is given) and headless alike.
+TEST_F(Headless, AFirmwareThatCannotRunIsOneLine) {
+  const std::string firmware = (dir / "firmware.elf").string();
+  std::ofstream(firmware) << "not a firmware";
+  for (const bool headless : {false, true}) {
+    std::vector<std::string> args = {"--from-qemu", firmware, "--board", "microbit"};
+    if (headless) args.insert(args.end(), {"--frames", "2", "--out", out()});
+    const ProgramRun run = run_program(DEMO_FRAMES_PATH, args, {"DISPLAY"});
+    EXPECT_TRUE(run.exited_with(1)) << run.err;
+    EXPECT_EQ(run.err,
+              "demo_frames: " + firmware + " is not an ELF file; give the firmware's .elf\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_TRUE(fs::is_empty(out()));
+  std::ofstream(firmware, std::ios::binary) << checked_elf();
+  const ProgramRun run =
+      run_program(DEMO_FRAMES_PATH, {"--from-qemu", firmware, "--board", "microbit"},
+                  {"DISPLAY", "PATH=/nonexistent"});
+  EXPECT_TRUE(run.exited_with(1)) << run.err;
+  EXPECT_EQ(run.err,
+            "demo_frames: qemu-system-arm was not found: install Debian's qemu-system-arm, or put "
+            "it on PATH\n");
+}
+
+// Headless runs with a stand-in for qemu on PATH that acts as a firmware
+// would: it finds its frame channel on its semihosting command line, sends
+// `frames` (shell printf text), prints "hello", then does `then`.
+struct StandInCase {
+  const char* name;
+  std::string frames;
+  std::string then;
+  int written;        // the frames written before the end
+  std::string error;  // after "demo_frames: "; "@" is the firmware's path
+  // Whether it ends by itself, so that all it printed must have been read.
+  bool ends_itself = false;
+};
+
+class FirmwareStandIn : public ::testing::TestWithParam<StandInCase> {};
+
+TEST_P(FirmwareStandIn, EndsWithOneLineAndTheFramesBefore) {
+  const StandInCase& c = GetParam();
+  const fs::path dir =
+      fs::path(testing::TempDir()) / ("window_options_test.stand_in." + std::string(c.name));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "frames");
+  fs::create_directories(dir / "bin");
+  const std::string firmware = (dir / "firmware.elf").string();
+  std::ofstream(firmware, std::ios::binary) << checked_elf();
+  const std::string path =
+      write_stand_in((dir / "bin").string(), c.frames + "echo hello\n" + c.then);
+  const ProgramRun run = run_program(DEMO_FRAMES_PATH,
+                                     {"--from-qemu", firmware, "--board", "microbit", "--frames",
+                                      "3", "--out", (dir / "frames").string()},
+                                     {"DISPLAY", "PATH=" + path});
+  std::string expected = c.error;
+  if (!expected.empty()) expected.replace(expected.find('@'), 1, firmware);
+  EXPECT_TRUE(run.exited_with(expected.empty() ? 0 : 1)) << run.err;
+  EXPECT_EQ(run.err, expected.empty() ? "" : "demo_frames: " + expected + "\n");
+  if (c.ends_itself) {
+    EXPECT_EQ(run.out, "hello\n") << "what the firmware prints is printed";
+  }
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(fs::exists(dir / "frames" / ("frame-000" + std::to_string(n) + ".pbm")),
+              n <= c.written)
+        << "frame " << n;
+  }
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headless, FirmwareStandIn,
+    ::testing::Values(
+        StandInCase{"ThreeGoodFrames",
+                    stand_in_frame(1, "377") + stand_in_frame(2, "0") + stand_in_frame(3, "377"),
+                    "exec sleep 60", 3, ""},
+        StandInCase{"EndsAfterOne", stand_in_frame(1, "377"), "exit 0", 1,
+                    "@ ended after 1 frame, fewer than the 3 asked for", true},
+        StandInCase{"FailsAfterOne", stand_in_frame(1, "377"), "exit 1", 1,
+                    "@ ended with status 1 after 1 frame", true},
+        StandInCase{"LosesAFrame", stand_in_frame(1, "377") + stand_in_frame(3, "377"),
+                    "exec sleep 60", 1,
+                    "bad frame from @: frame 2 has the sequence number 3, not 2: frames were "
+                    "lost or came out of order"},
+        StandInCase{"SendsAnotherSize", stand_in_frame(1, "377", 296), "exec sleep 60", 0,
+                    "bad frame from @: frame 1 is 296 x 300 pixels, but the panel is 400 x 300"},
+        StandInCase{"StopsInsideAFrame",
+                    stand_in_frame(1, "377") + "printf 'PNLF' >> \"$channel\"\n", "exit 0", 1,
+                    "bad frame from @: the frame channel ended inside frame 2 (4 of 15012 "
+                    "bytes)",
+                    true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The emulator takes no arguments; its scene with options is demo_frames.
+class EmulatorArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(EmulatorArguments, AreRefusedWithAPointerToDemoFrames) {
+  const ProgramRun run = run_program(EMULATOR_PATH, GetParam(), {"DISPLAY"});
+  EXPECT_TRUE(run.exited_with(2)) << run.err;
+  EXPECT_EQ(run.err,
+            "emulator: takes no arguments; demo_frames is the same scene with options "
+            "(demo_frames --help lists them)\n");
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulator, EmulatorArguments,
+                         ::testing::Values(std::vector<std::string>{"--help"},
+                                           std::vector<std::string>{"--frames", "3"},
+                                           std::vector<std::string>{""}));
+
+// The demo scene's headless frames against the reviewed golden frame.
+TEST_F(Headless, DemoFramesAreTheGoldenFrameAsDrawnThenInverted) {
+  const ProgramRun run =
+      run_program(DEMO_FRAMES_PATH, {"--frames", "8", "--out", out(), "--command", "Hello, panel"},
+                  {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  for (int tick : {1, 7, 8}) {
+    FrameImage pbm;
+    std::string error;
+    ASSERT_TRUE(read_frame_file(out() + "/frame-000" + std::to_string(tick) + ".pbm", pbm, error))
+        << error;
+    ASSERT_EQ(pbm.width, expected_frames::kWidth);
+    ASSERT_EQ(pbm.height, expected_frames::kHeight);
+    const std::vector<unsigned char> expected =
+        expected_frames::demo_pixels("Hello, panel", tick == 8);
+    int differing = 0;
+    for (int y = 0; y < pbm.height; ++y) {
+      for (int x = 0; x < pbm.width; ++x) {
+        differing += pbm.pixel(x, y) != (expected[y * pbm.width + x] != 0);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "tick " << tick << ": pixels that differ from the golden frame";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "tools/tool_support.h"
+
 namespace {
 
 // Sizes and offsets beyond these belong to no bitmap font; refusing them
@@ -32,7 +34,7 @@ std::vector<std::string_view> words_of(std::string_view line) {
 class Parser {
  public:
   Parser(std::string_view text, BdfFont& font, BdfFault& fault)
-      : text_(text), font_(font), fault_(fault) {}
+      : lines_(text_lines(text)), font_(font), fault_(fault) {}
 
   bool run() {
     font_ = BdfFont{};
@@ -54,14 +56,8 @@ class Parser {
   // Moves to the next line that says something (not blank, not a COMMENT);
   // false at the end of the text.
   bool next() {
-    while (position_ < text_.size()) {
-      std::size_t end = text_.find('\n', position_);
-      if (end == std::string_view::npos) end = text_.size();
-      std::string_view line = text_.substr(position_, end - position_);
-      position_ = end + 1;
-      ++line_number_;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      words_ = words_of(line);
+    while (line_number_ < static_cast<int>(lines_.size())) {
+      words_ = words_of(lines_[static_cast<std::size_t>(line_number_++)]);
       if (words_.empty() || words_[0] == "COMMENT") continue;
       return true;
     }
@@ -273,11 +269,10 @@ class Parser {
     return true;
   }
 
-  std::string_view text_;
+  std::vector<std::string_view> lines_;
   BdfFont& font_;
   BdfFault& fault_;
-  std::size_t position_ = 0;
-  int line_number_ = 0;
+  int line_number_ = 0;  // of the line last read, counting from 1
   std::vector<std::string_view> words_;
   int font_advance_ = -1;
   int declared_glyphs_ = 0;
@@ -316,6 +311,199 @@ InkExtent extent_of(const BdfGlyph& g) {
   return e;
 }
 
+// The glyph of each code the panel draws (none where the font has none).
+using ChosenGlyphs = std::array<const BdfGlyph*, 96>;
+
+bool fail_at(BdfFault& fault, int line, const std::string& reason) {
+  fault.line = line;
+  fault.reason = reason;
+  return false;
+}
+
+bool choose_glyphs(const BdfFont& font, ChosenGlyphs& chosen, BdfFault& fault) {
+  chosen = {};
+  for (const BdfGlyph& g : font.glyphs) {
+    if (g.encoding < kFirstCode || g.encoding > kLastDrawnCode) continue;
+    const BdfGlyph*& slot = chosen[static_cast<std::size_t>(g.encoding - kFirstCode)];
+    if (slot != nullptr) {
+      return fail_at(fault, g.line,
+                     "glyph '" + g.name + "' is a second glyph for " + describe_code(g.encoding) +
+                         " (the first is '" + slot->name + "' on line " +
+                         std::to_string(slot->line) + ")");
+    }
+    slot = &g;
+  }
+  return true;
+}
+
+// The codes 33 to 126 without a glyph, as the characters themselves.
+std::string missing_codes(const ChosenGlyphs& chosen) {
+  std::string missing;
+  for (int code = kFirstCode + 1; code <= kLastDrawnCode; ++code) {
+    if (chosen[static_cast<std::size_t>(code - kFirstCode)] == nullptr)
+      missing += static_cast<char>(code);
+  }
+  return missing;
+}
+
+// What the glyphs measure together: the cell starts at the leftmost ink of
+// any glyph (or the origin) and is as wide as the widest advance or ink.
+struct GlyphMeasures {
+  std::array<InkExtent, 96> ink{};
+  int left = 0;
+  int ink_right = 0;  // exclusive
+  int widest_advance = 0;
+  int narrowest_advance = kMaxOffset;
+  const BdfGlyph* widest = nullptr;
+  const BdfGlyph* narrowest = nullptr;
+  int ink_descent = 0;        // rows the lowest ink lies below the baseline
+  int ink_top = -kMaxOffset;  // y of the highest ink
+  bool proportional = false;
+};
+
+// A glyph's advance: its DWIDTH, else the font's, else its ink's extent.
+int advance_of(const BdfGlyph& g, const InkExtent& e) {
+  return g.advance >= 0 ? g.advance : (e.empty ? 0 : e.right + 1);
+}
+
+bool measure_glyphs(const ChosenGlyphs& chosen, GlyphMeasures& m, BdfFault& fault) {
+  for (int code = kFirstCode; code <= kLastDrawnCode; ++code) {
+    const BdfGlyph* g = chosen[static_cast<std::size_t>(code - kFirstCode)];
+    if (g == nullptr) continue;
+    const InkExtent e = extent_of(*g);
+    m.ink[static_cast<std::size_t>(code - kFirstCode)] = e;
+    if (code == kFirstCode) {
+      if (!e.empty) {
+        return fail_at(fault, g->line,
+                       "the space (glyph '" + g->name + "') has ink; a space is blank");
+      }
+      continue;
+    }
+    if (!e.empty) {
+      const std::string glyph = "glyph '" + g->name + "' for " + describe_code(code) + " is ";
+      if (e.right - e.left + 1 > kCellColumns) {
+        return fail_at(
+            fault, g->line,
+            glyph + std::to_string(e.right - e.left + 1) + " columns wide; a cell holds 8");
+      }
+      if (e.top - e.bottom + 1 > kCellRows) {
+        return fail_at(fault, g->line,
+                       glyph + std::to_string(e.top - e.bottom + 1) + " rows tall; a cell holds 8");
+      }
+      m.left = std::min(m.left, e.left);
+      m.ink_right = std::max(m.ink_right, e.right + 1);
+      m.ink_descent = std::max(m.ink_descent, -e.bottom);
+      m.ink_top = std::max(m.ink_top, e.top);
+    }
+    const int advance = advance_of(*g, e);
+    if (advance > m.widest_advance || m.widest == nullptr) {
+      m.widest_advance = std::max(m.widest_advance, advance);
+      m.widest = g;
+    }
+    if (advance < m.narrowest_advance) {
+      m.narrowest_advance = advance;
+      m.narrowest = g;
+    }
+  }
+  m.proportional = m.widest != nullptr && m.widest_advance != m.narrowest_advance;
+  return true;
+}
+
+// The cell's width; a proportional font is refused when strict.
+bool choose_width(const GlyphMeasures& m, const ImportOptions& options, ImportedFont& result,
+                  BdfFault& fault) {
+  if (m.proportional && options.strict) {
+    return fail_at(fault, 0,
+                   "the font is proportional: glyph '" + m.narrowest->name + "' advances " +
+                       std::to_string(m.narrowest_advance) + " columns, '" + m.widest->name + "' " +
+                       std::to_string(m.widest_advance) +
+                       "; --strict takes fixed-width fonts only");
+  }
+  const int ink_width = m.ink_right - m.left;
+  if (ink_width > kCellColumns) {
+    return fail_at(fault, 0,
+                   "the glyphs together span " + std::to_string(ink_width) +
+                       " columns from the leftmost ink to the rightmost; a cell holds 8");
+  }
+  int width = std::max({ink_width, m.widest_advance - m.left, 1});
+  if (width > kCellColumns) {
+    result.notes.push_back("the widest glyph '" + m.widest->name + "' advances " +
+                           std::to_string(m.widest_advance) +
+                           " columns; the cell is 8, so add spacing when drawing");
+    width = kCellColumns;
+  }
+  result.width = width;
+  return true;
+}
+
+// The cell row the glyphs stand on.
+bool choose_baseline(const BdfFont& font, const GlyphMeasures& m, const ImportOptions& options,
+                     ImportedFont& result, BdfFault& fault) {
+  if (options.baseline_row >= 0) {
+    if (options.baseline_row >= kCellRows)
+      return fail_at(fault, 0, "the baseline row must be 0 to 7");
+    result.baseline_row = options.baseline_row;
+    return true;
+  }
+  // Low enough for the font's own descent and every descender; if the
+  // font's descent would then push the tallest glyph out at the top, the
+  // glyphs' own descent decides.
+  int descent = std::max(font.descent, m.ink_descent);
+  if (kCellRows - 1 - descent < m.ink_top) descent = m.ink_descent;
+  if (descent > kCellRows - 1) {
+    return fail_at(fault, 0,
+                   "the font descends " + std::to_string(descent) +
+                       " rows below its baseline; a cell of 8 rows cannot hold that");
+  }
+  result.baseline_row = kCellRows - 1 - descent;
+  return true;
+}
+
+// Draws each glyph into its cell on the baseline.
+bool place_glyphs(const ChosenGlyphs& chosen, const GlyphMeasures& m, ImportedFont& result,
+                  BdfFault& fault) {
+  const int base = result.baseline_row;
+  const int width = result.width;
+  for (int code = kFirstCode + 1; code <= kLastDrawnCode; ++code) {
+    const std::size_t index = static_cast<std::size_t>(code - kFirstCode);
+    const BdfGlyph* g = chosen[index];
+    if (g == nullptr) continue;
+    result.present[index] = true;
+    const InkExtent& e = m.ink[index];
+    if (e.empty) continue;
+    if (base - e.top < 0 || base - e.bottom > kCellRows - 1) {
+      const bool above = base - e.top < 0;
+      return fail_at(fault, g->line,
+                     "glyph '" + g->name + "' for " + describe_code(code) +
+                         (above ? " reaches above the cell" : " reaches below the cell") +
+                         " with the baseline on row " + std::to_string(base) + " (it inks " +
+                         std::to_string(e.top + 1) + " rows above and " +
+                         std::to_string(std::max(0, -e.bottom)) +
+                         " below the baseline; --baseline-row moves it)");
+    }
+    // In a proportional font a narrower glyph is centred on its advance in
+    // the wider cell, without pushing ink out of the cell; a fixed-width
+    // font keeps every glyph where its designer put it.
+    int shift = 0;
+    if (m.proportional) {
+      shift = std::max(0, (width - advance_of(*g, e)) / 2 + m.left);
+      shift = std::min(shift, width - (e.right - m.left + 1));
+    }
+    for (int row = 0; row < g->height; ++row) {
+      for (int col = 0; col < g->width; ++col) {
+        if (g->ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(g->width) +
+                   static_cast<std::size_t>(col)] == 0) {
+          continue;
+        }
+        const int x = g->x_offset + col - m.left + shift;
+        const int y = base - (g->y_offset + g->height - 1 - row);
+        result.columns[index][static_cast<std::size_t>(x)] |= static_cast<std::uint8_t>(1u << y);
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string describe_code(int code) {
@@ -338,160 +526,23 @@ bool parse_bdf(std::string_view text, BdfFont& font, BdfFault& fault) {
 bool import_bdf(const BdfFont& font, const ImportOptions& options, ImportedFont& result,
                 BdfFault& fault) {
   result = ImportedFont{};
-  const auto fail = [&fault](int line, const std::string& reason) {
-    fault.line = line;
-    fault.reason = reason;
-    return false;
-  };
-
-  // The glyph of each code the panel draws.
-  std::array<const BdfGlyph*, 96> chosen{};
-  for (const BdfGlyph& g : font.glyphs) {
-    if (g.encoding < kFirstCode || g.encoding > kLastDrawnCode) continue;
-    const BdfGlyph*& slot = chosen[static_cast<std::size_t>(g.encoding - kFirstCode)];
-    if (slot != nullptr) {
-      return fail(g.line, "glyph '" + g.name + "' is a second glyph for " +
-                              describe_code(g.encoding) + " (the first is '" + slot->name +
-                              "' on line " + std::to_string(slot->line) + ")");
-    }
-    slot = &g;
-  }
-  std::string missing;
-  for (int code = kFirstCode + 1; code <= kLastDrawnCode; ++code) {
-    if (chosen[static_cast<std::size_t>(code - kFirstCode)] == nullptr)
-      missing += static_cast<char>(code);
-  }
+  ChosenGlyphs chosen;
+  if (!choose_glyphs(font, chosen, fault)) return false;
+  const std::string missing = missing_codes(chosen);
   if (!missing.empty() && !options.missing_blank) {
-    return fail(0, "no glyph for " + std::string(missing.size() == 1 ? "" : "the codes ") +
+    return fail_at(fault, 0,
+                   "no glyph for " + std::string(missing.size() == 1 ? "" : "the codes ") +
                        (missing.size() == 1 ? describe_code(missing[0]) : missing) +
                        " (--missing blank leaves them blank)");
   }
-
-  // Sizes and the horizontal frame: the cell starts at the leftmost ink of
-  // any glyph (or the origin) and is as wide as the widest advance or ink.
-  std::array<InkExtent, 96> ink{};
-  int left = 0;
-  int ink_right = 0;  // exclusive
-  int widest_advance = 0;
-  int narrowest_advance = kMaxOffset;
-  const BdfGlyph* widest = nullptr;
-  const BdfGlyph* narrowest = nullptr;
-  int ink_descent = 0;        // rows the lowest ink lies below the baseline
-  int ink_top = -kMaxOffset;  // y of the highest ink
-  for (int code = kFirstCode; code <= kLastDrawnCode; ++code) {
-    const BdfGlyph* g = chosen[static_cast<std::size_t>(code - kFirstCode)];
-    if (g == nullptr) continue;
-    const InkExtent e = extent_of(*g);
-    ink[static_cast<std::size_t>(code - kFirstCode)] = e;
-    if (code == kFirstCode) {
-      if (!e.empty)
-        return fail(g->line, "the space (glyph '" + g->name + "') has ink; a space is blank");
-      continue;
-    }
-    if (!e.empty) {
-      if (e.right - e.left + 1 > kCellColumns) {
-        return fail(g->line, "glyph '" + g->name + "' for " + describe_code(code) + " is " +
-                                 std::to_string(e.right - e.left + 1) +
-                                 " columns wide; a cell holds 8");
-      }
-      if (e.top - e.bottom + 1 > kCellRows) {
-        return fail(g->line, "glyph '" + g->name + "' for " + describe_code(code) + " is " +
-                                 std::to_string(e.top - e.bottom + 1) +
-                                 " rows tall; a cell holds 8");
-      }
-      left = std::min(left, e.left);
-      ink_right = std::max(ink_right, e.right + 1);
-      ink_descent = std::max(ink_descent, -e.bottom);
-      ink_top = std::max(ink_top, e.top);
-    }
-    const int advance = g->advance >= 0 ? g->advance : (e.empty ? 0 : e.right + 1);
-    if (advance > widest_advance || widest == nullptr) {
-      widest_advance = std::max(widest_advance, advance);
-      widest = g;
-    }
-    if (advance < narrowest_advance) {
-      narrowest_advance = advance;
-      narrowest = g;
-    }
-  }
-  const bool proportional = widest != nullptr && widest_advance != narrowest_advance;
-  if (proportional && options.strict) {
-    return fail(0, "the font is proportional: glyph '" + narrowest->name + "' advances " +
-                       std::to_string(narrowest_advance) + " columns, '" + widest->name + "' " +
-                       std::to_string(widest_advance) + "; --strict takes fixed-width fonts only");
-  }
-  const int ink_width = ink_right - left;
-  if (ink_width > kCellColumns) {
-    return fail(0, "the glyphs together span " + std::to_string(ink_width) +
-                       " columns from the leftmost ink to the rightmost; a cell holds 8");
-  }
-  int width = std::max({ink_width, widest_advance - left, 1});
-  if (width > kCellColumns) {
-    result.notes.push_back("the widest glyph '" + widest->name + "' advances " +
-                           std::to_string(widest_advance) +
-                           " columns; the cell is 8, so add spacing when drawing");
-    width = kCellColumns;
-  }
-  result.width = width;
-
-  // The vertical frame: the baseline row, and each glyph placed on it.
-  if (options.baseline_row >= 0) {
-    if (options.baseline_row >= kCellRows) return fail(0, "the baseline row must be 0 to 7");
-    result.baseline_row = options.baseline_row;
-  } else {
-    // Low enough for the font's own descent and every descender; if the
-    // font's descent would then push the tallest glyph out at the top, the
-    // glyphs' own descent decides.
-    int descent = std::max(font.descent, ink_descent);
-    if (kCellRows - 1 - descent < ink_top) descent = ink_descent;
-    if (descent > kCellRows - 1) {
-      return fail(0, "the font descends " + std::to_string(descent) +
-                         " rows below its baseline; a cell of 8 rows cannot hold that");
-    }
-    result.baseline_row = kCellRows - 1 - descent;
-  }
-  const int base = result.baseline_row;
-  for (int code = kFirstCode + 1; code <= kLastDrawnCode; ++code) {
-    const std::size_t index = static_cast<std::size_t>(code - kFirstCode);
-    const BdfGlyph* g = chosen[index];
-    if (g == nullptr) continue;
-    result.present[index] = true;
-    const InkExtent& e = ink[index];
-    if (e.empty) continue;
-    if (base - e.top < 0 || base - e.bottom > kCellRows - 1) {
-      const bool above = base - e.top < 0;
-      return fail(g->line, "glyph '" + g->name + "' for " + describe_code(code) +
-                               (above ? " reaches above the cell" : " reaches below the cell") +
-                               " with the baseline on row " + std::to_string(base) + " (it inks " +
-                               std::to_string(e.top + 1) + " rows above and " +
-                               std::to_string(std::max(0, -e.bottom)) +
-                               " below the baseline; --baseline-row moves it)");
-    }
-    // In a proportional font a narrower glyph is centred on its advance in
-    // the wider cell, without pushing ink out of the cell; a fixed-width
-    // font keeps every glyph where its designer put it.
-    int shift = 0;
-    if (proportional) {
-      const int advance = g->advance >= 0 ? g->advance : e.right + 1;
-      shift = std::max(0, (width - advance) / 2 + left);
-      shift = std::min(shift, width - (e.right - left + 1));
-    }
-    for (int row = 0; row < g->height; ++row) {
-      for (int col = 0; col < g->width; ++col) {
-        if (g->ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(g->width) +
-                   static_cast<std::size_t>(col)] == 0) {
-          continue;
-        }
-        const int x = g->x_offset + col - left + shift;
-        const int y = base - (g->y_offset + g->height - 1 - row);
-        result.columns[index][static_cast<std::size_t>(x)] |= static_cast<std::uint8_t>(1u << y);
-      }
-    }
+  GlyphMeasures measures;
+  if (!measure_glyphs(chosen, measures, fault) || !choose_width(measures, options, result, fault) ||
+      !choose_baseline(font, measures, options, result, fault) ||
+      !place_glyphs(chosen, measures, result, fault)) {
+    return false;
   }
   result.present[0] = true;
-  if (!missing.empty()) {
-    result.notes.push_back("no glyph for " + missing + ": left blank");
-  }
+  if (!missing.empty()) result.notes.push_back("no glyph for " + missing + ": left blank");
   return true;
 }
 

@@ -5,8 +5,6 @@
 // fonts.
 //
 //   dither_sheet INPUT OUT.png
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -14,9 +12,11 @@
 #include <vector>
 
 #include "fonts/builtin_fonts.h"
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
-#include "tools/output_files.h"
+#include "tools/bitmap_source.h"
 #include "tools/picture.h"
+#include "tools/tool_support.h"
 
 namespace {
 
@@ -26,16 +26,17 @@ constexpr int kMargin = 16;
 constexpr int kLabelHeight = 28;
 constexpr int kColumns = 2;
 
-void append_to_string(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                             static_cast<std::size_t>(size));
-}
+constexpr const char* kUsage = "usage: dither_sheet INPUT OUT.png\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (asks_for_help(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (argc != 3) {
-    std::cerr << "usage: dither_sheet INPUT OUT.png\n";
+    std::cerr << kUsage;
     return 2;
   }
   Gray picture;
@@ -63,11 +64,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; ++i) {
     const int x0 = kMargin + (i % kColumns) * cell_w;
     const int y0 = kMargin + (i / kColumns) * cell_h;
-    const std::vector<bool> light = quantize(picture, dithers[i], 128);
-    std::vector<unsigned char> bits((light.size() + 7) / 8, 0);
-    for (std::size_t k = 0; k < light.size(); ++k) {
-      if (light[k]) bits[k / 8] |= static_cast<unsigned char>(0x80u >> (k % 8));
-    }
+    // Packed as image_pack packs it by default: 1 bits light.
+    const std::vector<unsigned char> bits = pack_bitmap(quantize(picture, dithers[i], 128), false);
     // The panel white, the picture centred on it: its dark (0) bits are
     // cleared, exactly as a program would draw it.
     r.draw_rectangle(x0, y0, kPanelWidth + 2, kPanelHeight + 2, false);
@@ -78,15 +76,12 @@ int main(int argc, char** argv) {
     r.draw_string_scaled(x0, y0 + kPanelHeight + 2 + 8, label.c_str(), 2, 1);
   }
 
-  std::vector<unsigned char> shades(static_cast<std::size_t>(sheet_w) * sheet_h);
-  for (std::size_t k = 0; k < shades.size(); ++k) {
-    shades[k] = ((sheet[k / 8] >> (7 - k % 8)) & 1) != 0 ? 255 : 0;
-  }
-  std::string png;
-  if (stbi_write_png_to_func(append_to_string, &png, sheet_w, sheet_h, 1, shades.data(), sheet_w) ==
-      0) {
-    std::cerr << argv[2] << ": cannot make the PNG\n";
+  std::string error;
+  if (!write_files_whole(
+          {{argv[2], encode_png(sheet.data(), sheet_w, sheet_h, 1, {255, 255, 255}, {0, 0, 0})}},
+          {argv[1]}, error)) {
+    std::cerr << error << "\n";
     return 1;
   }
-  return write_output_files({{argv[2], png}}) ? 0 : 1;
+  return 0;
 }

@@ -15,16 +15,13 @@
 // Codes 32 to 126 are taken from the glyphs of those encodings; 127 is blank.
 // A fault in the BDF is reported as "INPUT.bdf:LINE: reason", a glyph that
 // does not fit the 8 x 8 cell by its name and code; nothing is written then.
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "frame_files/whole_files.h"
 #include "tools/bdf_font.h"
-#include "tools/output_files.h"
+#include "tools/tool_support.h"
 
 namespace {
 
@@ -33,26 +30,31 @@ constexpr const char* kUsage =
     "                   [--missing blank] [--strict]\n";
 
 // Font files are small; anything far larger is not one.
-constexpr std::streamoff kMaxInputBytes = 256L << 20;
+constexpr std::size_t kMaxInputBytes = 256u << 20;
 
-bool valid_name(const std::string& name) {
-  if (name.empty()) return false;
-  for (char c : name) {
-    const bool ok =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    if (!ok) return false;
+// What a file that is not BDF text is, by its first bytes, and how to make
+// BDF of it; empty when it looks like text.
+std::string not_bdf_hint(const std::string& bytes) {
+  if (bytes.compare(0, 4,
+                    "\x01"
+                    "fcp") == 0) {
+    return "a PCF font, not BDF; convert it with pcf2bdf (Debian: pcf2bdf): "
+           "pcf2bdf -o FONT.bdf FONT.pcf";
   }
-  return true;
-}
-
-std::string base_name(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (bytes.compare(0, 2, "\x1f\x8b") == 0) {
+    return "a gzip-compressed file, not BDF; a .pcf.gz font converts with pcf2bdf (Debian: "
+           "pcf2bdf): pcf2bdf -o FONT.bdf FONT.pcf.gz";
+  }
+  return "";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (asks_for_help(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   std::vector<std::string> positional;
   std::string name;
   ImportOptions options;
@@ -99,28 +101,24 @@ int main(int argc, char** argv) {
       name.resize(name.size() - 5);
     }
   }
-  if (!valid_name(name)) {
+  if (!is_cpp_name("font_" + name)) {
     std::cerr << "font_import: the font's name '" << name
               << "' must be letters, digits and '_' only (it becomes font_" << name
               << "); give one with --name\n";
     return 2;
   }
 
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
-    std::cerr << input << ": cannot open the file\n";
+  std::string text;
+  std::string error;
+  if (!read_whole_file(input, text, error, kMaxInputBytes)) {
+    std::cerr << error << "\n";
     return 1;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > kMaxInputBytes) {
-    std::cerr << input << ": " << size << " bytes is far too large for a bitmap font\n";
+  const std::string hint = not_bdf_hint(text);
+  if (!hint.empty()) {
+    std::cerr << input << ": " << hint << "\n";
     return 1;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string text = bytes.str();
 
   BdfFont font;
   BdfFault fault;
@@ -134,5 +132,9 @@ int main(int argc, char** argv) {
   for (const std::string& note : imported.notes) std::cerr << "font_import: note: " << note << "\n";
 
   const std::string art = font_art(imported, name, base_name(input));
-  return write_output_files({{output, art}}) ? 0 : 1;
+  if (!write_files_whole({{output, art}}, {input}, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  return 0;
 }

@@ -9,6 +9,15 @@
 //       One of the built-in fonts: the glyph array only (the renderer
 //       defines the objects), declared by fonts/font_data.h; the file must be
 //       fonts/<name>.font and give every glyph.
+//   font_pack --list OUTPUT.h INPUT.font...
+//       The list of the built-in fonts, in the order given: OUTPUT.h defines
+//       PANEL_BUILTIN_FONTS(FONT) as FONT(name, width) for each, the name and
+//       width read from its file, which is held to the built-in rules.
+//   font_pack [--name NAME] [--compress] INPUT.tfont OUTPUT.cpp OUTPUT.h
+//       A bitmap font of any size, told by its first line "bitmap_font NAME"
+//       (tools/README.md, tools/text_font.h): OUTPUT.cpp defines the
+//       BitmapFont NAME, OUTPUT.h declares it; --compress stores glyphs as
+//       runs where that is smaller. Prints the bytes it wrote.
 //
 // Refuses, with "file:line: reason" and exit status 1, anything that is not
 // exactly such a font: a cell of the wrong width, a stray character, a glyph
@@ -17,15 +26,15 @@
 // failed run leaves no partial file behind.
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tools/output_files.h"
+#include "frame_files/whole_files.h"
+#include "tools/text_font.h"
+#include "tools/tool_support.h"
 
 namespace {
 
@@ -40,9 +49,18 @@ struct Glyph {
   unsigned char columns[8] = {};
 };
 
-std::string base_name(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1);
+// Font files are small; anything far larger is not one.
+constexpr std::size_t kMaxInputBytes = 16u << 20;
+
+// A whole number of at most four digits and nothing else ("5", not "5abc").
+bool whole_number(const std::string& text, int& value) {
+  if (text.empty() || text.size() > 4) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
 }
 
 class Packer {
@@ -54,17 +72,32 @@ class Packer {
       : path_(std::move(path)), builtin_(builtin), wanted_name_(std::move(wanted_name)) {}
 
   bool run(const std::string& source_path, const std::string& header_path) {
-    std::ifstream in(path_);
-    if (!in) return fail(0, "cannot open the file");
-    std::string line;
-    while (std::getline(in, line)) lines_.push_back(line);
-    if (!parse()) return false;
-    if (!resolve_copies()) return false;
-    if (!check_complete()) return false;
-    if (builtin_) return write_output_files({{source_path, builtin_source()}});
-    return write_output_files(
-        {{source_path, own_source(base_name(header_path))}, {header_path, own_header()}});
+    if (!load()) return false;
+    std::vector<OutputFile> files = {
+        {source_path, builtin_ ? builtin_source() : own_source(base_name(header_path))}};
+    if (!builtin_) files.push_back({header_path, own_header()});
+    std::string error;
+    if (!write_files_whole(files, {path_}, error)) {
+      std::cerr << error << "\n";
+      return false;
+    }
+    return true;
   }
+
+  // Reads and checks the whole font; name() and width() are then its own.
+  bool load() {
+    std::string text;
+    std::string error;
+    if (!read_whole_file(path_, text, error, kMaxInputBytes)) {
+      std::cerr << error << "\n";
+      return false;
+    }
+    for (std::string_view line : text_lines(text)) lines_.emplace_back(line);
+    return parse() && resolve_copies() && check_complete();
+  }
+
+  const std::string& name() const { return name_; }
+  int width() const { return width_; }
 
  private:
   bool fail(int line, const std::string& message) {
@@ -150,8 +183,9 @@ class Packer {
         }
         missing_blank_ = true;
       } else if (key == "width") {
-        if (words.size() != 2) return fail(line, "expected: width N");
-        width_ = std::atoi(words[1].c_str());
+        if (words.size() != 2 || !whole_number(words[1], width_)) {
+          return fail(line, "expected: width N, a whole number");
+        }
         if (width_ < 1 || width_ > 8) return fail(line, "the width must be 1 to 8");
       } else if (key == "codes" || key == "chars") {
         if (width_ == 0) return fail(line, "the width must come before the first block");
@@ -159,10 +193,11 @@ class Packer {
         if (key == "codes") {
           int first = 0;
           int last = 0;
-          char dash = 0;
-          std::istringstream range(words.size() == 2 ? words[1] : "");
-          if (!(range >> first >> dash >> last) || dash != '-' || first > last ||
-              first < kFirstCode || last >= kFirstCode + kGlyphCount) {
+          const std::string range = words.size() == 2 ? words[1] : "";
+          const std::size_t dash = range.find('-');
+          if (dash == std::string::npos || !whole_number(range.substr(0, dash), first) ||
+              !whole_number(range.substr(dash + 1), last) || first > last || first < kFirstCode ||
+              last >= kFirstCode + kGlyphCount) {
             return fail(line, "expected: codes FROM-TO, within 32-127");
           }
           for (int c = first; c <= last; ++c) codes.push_back(c);
@@ -392,10 +427,64 @@ class Packer {
   Glyph glyphs_[kGlyphCount];
 };
 
+// The built-in fonts' list as a macro over (name, width) pairs, so that
+// every place that names them all (the declarations, the renderer's
+// objects, the table by name) expands the one list.
+bool write_font_list(const std::string& header_path, const std::vector<std::string>& fonts) {
+  std::string entries;
+  std::vector<std::string> names;
+  for (const std::string& path : fonts) {
+    Packer packer(path, true, "");
+    if (!packer.load()) return false;
+    for (const std::string& seen : names) {
+      if (seen == packer.name()) {
+        std::cerr << path << ":0: the font '" << seen << "' is listed twice\n";
+        return false;
+      }
+    }
+    names.push_back(packer.name());
+    entries += " \\\n  FONT(" + packer.name() + ", " + std::to_string(packer.width()) + ")";
+  }
+  std::string error;
+  if (!write_files_whole(
+          {{header_path,
+            "// Generated by font_pack --list from the built-in fonts' text art, in the\n"
+            "// order of fonts/CMakeLists.txt; edit those, not this file.\n"
+            "#ifndef FONTS_BUILTIN_FONT_LIST_H\n"
+            "#define FONTS_BUILTIN_FONT_LIST_H\n\n"
+            "// FONT(name, width) for each built-in font, in the order of their table:\n"
+            "// its glyph array is font_<name>, its Font object font_<name>_obj, each\n"
+            "// of its 96 glyphs `width` columns wide.\n"
+            "#define PANEL_BUILTIN_FONTS(FONT)" +
+                entries +
+                "\n\n"
+                "#endif  // FONTS_BUILTIN_FONT_LIST_H\n"}},
+          fonts, error)) {
+    std::cerr << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+constexpr const char* kUsage =
+    "usage: font_pack [--name NAME] INPUT.font OUTPUT.cpp OUTPUT.h\n"
+    "       font_pack INPUT.font OUTPUT.cpp   (the built-in fonts)\n"
+    "       font_pack --list OUTPUT.h INPUT.font...   (their list)\n"
+    "       font_pack [--name NAME] [--compress] INPUT.tfont OUTPUT.cpp OUTPUT.h\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (asks_for_help(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 3 && args[0] == "--list") {
+    return write_font_list(args[1], {args.begin() + 2, args.end()}) ? 0 : 1;
+  }
+  // Bitmap fonts of any size have text art of their own (tools/text_font.h).
+  if (text_font_pack_wanted(args)) return text_font_pack_main(args);
   std::string wanted_name;
   if (args.size() >= 2 && args[0] == "--name") {
     wanted_name = args[1];
@@ -409,7 +498,6 @@ int main(int argc, char** argv) {
     Packer packer(args[0], false, wanted_name);
     return packer.run(args[1], args[2]) ? 0 : 1;
   }
-  std::cerr << "usage: font_pack [--name NAME] INPUT.font OUTPUT.cpp OUTPUT.h\n"
-               "       font_pack INPUT.font OUTPUT.cpp   (the built-in fonts)\n";
+  std::cerr << kUsage;
   return 2;
 }

@@ -10,19 +10,18 @@
 //   font_sheet --bdf FILE.bdf [--bdf FILE.bdf ...] OUT.png
 //                                      BDF fonts as font_import would import
 //                                      them with its defaults
-#include <SFML/Graphics/Image.hpp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <list>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fonts/builtin_fonts.h"
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
 #include "tools/bdf_font.h"
+#include "tools/tool_support.h"
 
 namespace {
 
@@ -120,32 +119,33 @@ class Sheet {
     return y + 24;
   }
 
-  // Ink black on white paper; glyph cells on a pale tint. The PNG is written
-  // beside its final name and renamed, so a failed run leaves no half file.
-  bool save(const std::string& path) const {
-    sf::Image image;
-    image.create(static_cast<unsigned>(width), static_cast<unsigned>(height), sf::Color::White);
-    const sf::Color tint(226, 232, 240);
+  // Ink black on white paper; glyph cells on a pale tint. The PNG is
+  // written whole or not at all; `inputs` are never written over.
+  bool save(const std::string& path, const std::vector<std::string>& inputs,
+            std::string& error) const {
+    const PanelRgb paper = {255, 255, 255};
+    const PanelRgb tint = {226, 232, 240};
+    const PanelRgb ink = {0, 0, 0};
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    const auto put = [&](int x, int y, PanelRgb c) {
+      unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+    };
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) put(x, y, paper);
     for (const Rect& r : tints) {
       for (int y = r.y; y < r.y + r.h && y < height; ++y)
-        for (int x = r.x; x < r.x + r.w && x < width; ++x)
-          image.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), tint);
+        for (int x = r.x; x < r.x + r.w && x < width; ++x) put(x, y, tint);
     }
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const int i = y * width + x;
-        if ((bits[i / 8] >> (7 - i % 8)) & 1) {
-          image.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), sf::Color::Black);
-        }
+        if ((bits[i / 8] >> (7 - i % 8)) & 1) put(x, y, ink);
       }
     }
-    const std::string temporary = path + ".tmp.png";
-    if (!image.saveToFile(temporary)) return false;
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-    return true;
+    return write_files_whole({{path, encode_rgb_png(rgb.data(), width, height)}}, inputs, error);
   }
 
  private:
@@ -167,24 +167,22 @@ struct ImportedSheetFont {
 };
 
 bool import_for_sheet(const std::string& path, ImportedSheetFont& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << path << ": cannot open the file\n";
+  std::string text;
+  std::string error;
+  if (!read_whole_file(path, text, error, 256u << 20)) {
+    std::cerr << error << "\n";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   BdfFont bdf;
   BdfFault fault;
   ImportedFont imported;
-  if (!parse_bdf(text.str(), bdf, fault) ||
+  if (!parse_bdf(text, bdf, fault) ||
       !import_bdf(bdf, ImportOptions{-1, true, false}, imported, fault)) {
     std::cerr << path << ":" << (fault.line > 0 ? std::to_string(fault.line) + ":" : "") << " "
               << fault.reason << "\n";
     return false;
   }
-  const std::size_t slash = path.find_last_of('/');
-  out.name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  out.name = base_name(path);
   out.note = "   baseline row " + std::to_string(imported.baseline_row);
   for (const auto& columns : imported.columns) {
     out.glyphs.insert(out.glyphs.end(), columns.begin(), columns.begin() + imported.width);
@@ -193,11 +191,20 @@ bool import_for_sheet(const std::string& path, ImportedSheetFont& out) {
   return true;
 }
 
+constexpr const char* kUsage =
+    "usage: font_sheet [--font NAME] OUT.png\n"
+    "       font_sheet --bdf FILE.bdf [--bdf FILE.bdf ...] OUT.png\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (asks_for_help(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   std::vector<NamedFont> chosen;
-  std::vector<int> numbers;  // as in the index of all built-in fonts; 0 for none
+  std::vector<std::string> inputs;  // never to be written over
+  std::vector<int> numbers;         // as in the index of all built-in fonts; 0 for none
   std::vector<std::string> notes;
   std::list<ImportedSheetFont> imported;  // stays put while chosen points into it
   std::string out;
@@ -221,12 +228,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       imported.emplace_back();
+      inputs.push_back(argv[i + 1]);
       if (!import_for_sheet(argv[i + 1], imported.back())) return 1;
     }
     out = argv[argc - 1];
   } else {
-    std::cerr << "usage: font_sheet [--font NAME] OUT.png\n"
-                 "       font_sheet --bdf FILE.bdf [--bdf FILE.bdf ...] OUT.png\n";
+    std::cerr << kUsage;
     return 2;
   }
   for (const NamedFont& named : chosen) {
@@ -253,8 +260,9 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     y = sheet.draw_font(numbers[i], chosen[i], y, notes[i]);
   }
-  if (!sheet.save(out)) {
-    std::cerr << "font_sheet: cannot write " << out << "\n";
+  std::string error;
+  if (!sheet.save(out, inputs, error)) {
+    std::cerr << error << "\n";
     return 1;
   }
   return 0;

@@ -1,122 +1,72 @@
 // Turns a one-bit PBM picture into a C++ header holding it as a packed
-// bitmap with internal linkage:
+// bitmap with internal linkage, for the program's own picture:
 //
 //   pbm_pack INPUT.pbm NAME OUTPUT.h
 //
 // PBM marks dark pixels with 1; the packed bitmap marks the light ones, so
 // that a picture's background is its 1 bits and its dark shapes its 0 bits.
 // Rows follow one another without padding, most significant bit first.
-#include <cctype>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tools/output_files.h"
+#include "frame_files/netpbm.h"
+#include "frame_files/whole_files.h"
+#include "tools/bitmap_source.h"
+#include "tools/tool_support.h"
 
 namespace {
 
-bool fail(const std::string& path, const std::string& message) {
-  std::cerr << path << ": " << message << "\n";
+constexpr const char* kUsage = "usage: pbm_pack INPUT.pbm NAME OUTPUT.h\n";
+
+bool read_pbm(const std::string& path, DecodedPicture& picture) {
+  const PictureLimits limits;
+  std::string bytes;
+  std::string error;
+  if (!read_whole_file(path, bytes, error, limits.max_file_bytes)) {
+    std::cerr << error << "\n";
+    return false;
+  }
+  std::string reason;
+  if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '1' && bytes[1] != '4')) {
+    reason = "not a PBM file (P1 or P4)";
+  } else if (read_netpbm(bytes, picture, reason, limits)) {
+    return true;
+  }
+  std::cerr << path << ": " << reason << "\n";
   return false;
-}
-
-// Reads the next header number, skipping white space and '#' comments.
-bool read_number(std::istream& in, int& value) {
-  for (;;) {
-    const int c = in.peek();
-    if (c == '#') {
-      std::string comment;
-      std::getline(in, comment);
-    } else if (c != EOF && std::isspace(c)) {
-      in.get();
-    } else {
-      break;
-    }
-  }
-  return static_cast<bool>(in >> value);
-}
-
-bool read_pbm(const std::string& path, int& width, int& height, std::vector<bool>& dark) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(path, "cannot open the file");
-  std::string magic(2, ' ');
-  in.read(&magic[0], 2);
-  if (magic != "P4" && magic != "P1") return fail(path, "not a PBM file (P1 or P4)");
-  if (!read_number(in, width) || !read_number(in, height) || width <= 0 || height <= 0) {
-    return fail(path, "bad PBM size");
-  }
-  dark.assign(static_cast<std::size_t>(width) * height, false);
-  if (magic == "P4") {
-    in.get();  // the single white space that ends the header
-    const int row_bytes = (width + 7) / 8;
-    std::vector<char> row(row_bytes);
-    for (int y = 0; y < height; ++y) {
-      if (!in.read(row.data(), row_bytes)) return fail(path, "the raster is cut short");
-      for (int x = 0; x < width; ++x) {
-        dark[static_cast<std::size_t>(y) * width + x] = ((row[x / 8] >> (7 - x % 8)) & 1) != 0;
-      }
-    }
-  } else {
-    for (std::size_t i = 0; i < dark.size(); ++i) {
-      char c = 0;
-      do {
-        if (!in.get(c)) return fail(path, "the raster is cut short");
-      } while (std::isspace(static_cast<unsigned char>(c)));
-      if (c != '0' && c != '1') return fail(path, "a P1 raster holds only 0 and 1");
-      dark[i] = c == '1';
-    }
-  }
-  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (asks_for_help(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (argc != 4) {
-    std::cerr << "usage: pbm_pack INPUT.pbm NAME OUTPUT.h\n";
+    std::cerr << kUsage;
     return 2;
   }
   const std::string path = argv[1];
-  const std::string name = argv[2];
-  int width = 0;
-  int height = 0;
-  std::vector<bool> dark;
-  if (!read_pbm(path, width, height, dark)) return 1;
-
-  std::vector<unsigned char> packed((dark.size() + 7) / 8, 0);
-  for (std::size_t i = 0; i < dark.size(); ++i) {
-    if (!dark[i]) packed[i / 8] |= static_cast<unsigned char>(1u << (7 - i % 8));
+  BitmapSource bitmap;
+  bitmap.name = argv[2];
+  if (!is_cpp_name(bitmap.name)) {
+    std::cerr << "pbm_pack: the array's name '" << bitmap.name << "' must be a C++ name\n";
+    return 2;
   }
-
-  std::string camel;
-  bool upper = true;
-  for (char c : name) {
-    if (c == '_') {
-      upper = true;
-    } else {
-      camel += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-      upper = false;
-    }
+  DecodedPicture picture;
+  if (!read_pbm(path, picture)) return 1;
+  std::vector<bool> light(picture.samples.size());
+  for (std::size_t i = 0; i < light.size(); ++i) light[i] = picture.samples[i] != 0;
+  bitmap.width = picture.width;
+  bitmap.height = picture.height;
+  bitmap.bytes = pack_bitmap(light, false);
+  bitmap.picture = base_name(path);
+  std::string error;
+  if (!write_files_whole({{argv[3], bitmap_private_header(bitmap)}}, {path}, error)) {
+    std::cerr << error << "\n";
+    return 1;
   }
-
-  std::ostringstream out;
-  out << "// Generated by tools/pbm_pack from " << path.substr(path.find_last_of('/') + 1)
-      << "; edit the picture, not this file.\n"
-      << "#ifndef ASSETS_" << name << "_H\n#define ASSETS_" << name << "_H\n\n"
-      << "constexpr int k" << camel << "Width = " << width << ";\n"
-      << "constexpr int k" << camel << "Height = " << height << ";\n\n"
-      << "// 1 bits are the light background, 0 bits the dark shapes.\n"
-      << "static const unsigned char " << name << "[" << packed.size() << "] = {\n";
-  for (std::size_t i = 0; i < packed.size(); ++i) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X,", packed[i]);
-    out << (i % 16 == 0 ? "    " : " ") << hex << (i % 16 == 15 ? "\n" : "");
-  }
-  out << (packed.size() % 16 != 0 ? "\n" : "") << "};\n\n#endif\n";
-
-  // Written whole or not at all, so that a failed run leaves no half header.
-  return write_output_files({{argv[3], out.str()}}) ? 0 : 1;
+  return 0;
 }

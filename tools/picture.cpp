@@ -1,14 +1,11 @@
 #include "tools/picture.h"
 
-#include <stb_image.h>
-#include <stb_image_resize.h>
+#include <stb/stb_image_resize.h>
 
-#include <cctype>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+
+#include "frame_files/picture_file.h"
 
 const char* dither_name(Dither d) {
   switch (d) {
@@ -51,153 +48,34 @@ float luminance(float r, float g, float b, float alpha) {
   return alpha * y + (1.0f - alpha);
 }
 
-bool fail(const std::string& where, const std::string& reason) {
-  std::cerr << where << ": " << reason << "\n";
-  return false;
-}
-
-// The plain netpbm formats that stb_image leaves out: P1 and P4 (bitmaps, 1
-// is black), P2 (gray) and P3 (colour) as text. P5 and P6 go to stb_image.
-class Netpbm {
- public:
-  Netpbm(const std::string& path, const std::string& bytes) : path_(path), bytes_(bytes) {}
-
-  bool read(Gray& gray) {
-    const char kind = bytes_[1];
-    position_ = 2;
-    int maxval = 1;
-    if (!number(gray.width, "width") || !number(gray.height, "height")) return false;
-    if (gray.width < 1 || gray.height < 1) return fail(path_, "the picture has no pixels");
-    if (gray.width > kMaxSide || gray.height > kMaxSide ||
-        static_cast<long long>(gray.width) * gray.height > kMaxPixels) {
-      return fail(path_, "the picture is larger than image_pack reads");
-    }
-    if (kind == '2' || kind == '3') {
-      if (!number(maxval, "largest value")) return false;
-      if (maxval < 1 || maxval > 65535) return fail(path_, "the largest value must be 1 to 65535");
-    }
-    const std::size_t count = static_cast<std::size_t>(gray.width) * gray.height;
-    gray.pixels.assign(count, 0.0f);
-    if (kind == '4') {
-      ++position_;  // the one white space after the header
-      const std::size_t row_bytes = (static_cast<std::size_t>(gray.width) + 7) / 8;
-      if (bytes_.size() < position_ + row_bytes * gray.height) {
-        return fail(path_, "the raster is cut short");
-      }
-      for (int y = 0; y < gray.height; ++y) {
-        for (int x = 0; x < gray.width; ++x) {
-          const unsigned char byte =
-              static_cast<unsigned char>(bytes_[position_ + y * row_bytes + x / 8]);
-          const bool black = ((byte >> (7 - x % 8)) & 1) != 0;
-          gray.pixels[static_cast<std::size_t>(y) * gray.width + x] = black ? 0.0f : 1.0f;
-        }
-      }
-      return true;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      if (kind == '1') {
-        // Bits may run together without spaces.
-        skip_space();
-        if (position_ >= bytes_.size()) return fail(path_, "the raster is cut short");
-        const char c = bytes_[position_++];
-        if (c != '0' && c != '1') return fail(path_, "a P1 raster holds only 0 and 1");
-        gray.pixels[i] = c == '1' ? 0.0f : 1.0f;
-      } else {
-        int channels[3] = {0, 0, 0};
-        const int n = kind == '3' ? 3 : 1;
-        for (int k = 0; k < n; ++k) {
-          if (!number(channels[k], "pixel value")) return false;
-          if (channels[k] > maxval) {
-            return fail(path_, "pixel " + std::to_string(i + 1) + " is above the largest value " +
-                                   std::to_string(maxval));
-          }
-        }
-        const float scale = 1.0f / static_cast<float>(maxval);
-        gray.pixels[i] =
-            n == 3 ? luminance(channels[0] * scale, channels[1] * scale, channels[2] * scale, 1.0f)
-                   : linear_from_srgb(channels[0] * scale);
-      }
-    }
-    return true;
-  }
-
- private:
-  void skip_space() {
-    while (position_ < bytes_.size()) {
-      const char c = bytes_[position_];
-      if (c == '#') {
-        while (position_ < bytes_.size() && bytes_[position_] != '\n') ++position_;
-      } else if (std::isspace(static_cast<unsigned char>(c))) {
-        ++position_;
-      } else {
-        return;
-      }
-    }
-  }
-
-  bool number(int& value, const char* what) {
-    skip_space();
-    long long v = 0;
-    std::size_t digits = 0;
-    while (position_ < bytes_.size() &&
-           std::isdigit(static_cast<unsigned char>(bytes_[position_]))) {
-      v = v * 10 + (bytes_[position_++] - '0');
-      if (v > 1000000000) return fail(path_, std::string("the ") + what + " is far too large");
-      ++digits;
-    }
-    if (digits == 0) {
-      return fail(path_, position_ >= bytes_.size()
-                             ? std::string("the file is cut short before the ") + what
-                             : std::string("expected the ") + what + ", a number");
-    }
-    value = static_cast<int>(v);
-    return true;
-  }
-
-  const std::string& path_;
-  const std::string& bytes_;
-  std::size_t position_ = 0;
-};
-
 }  // namespace
 
-bool load_picture(const std::string& path, Gray& gray) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(path, "cannot open the file");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string bytes = buffer.str();
-  if (bytes.empty()) return fail(path, "the file is empty");
-  if (bytes.size() >= 2 && bytes[0] == 'P' && std::strchr("1234", bytes[1]) != nullptr) {
-    Netpbm netpbm(path, bytes);
-    return netpbm.read(gray);
-  }
-  if (bytes.size() > 0x7FFFFFFF) return fail(path, "the file is larger than image_pack reads");
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int length = static_cast<int>(bytes.size());
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
-    return fail(path, std::string("not a picture image_pack reads (") + stbi_failure_reason() +
-                          "): it takes PNG, JPEG, BMP, GIF, TGA, PBM, PGM and PPM");
-  }
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-      static_cast<long long>(width) * height > kMaxPixels) {
-    return fail(path, "the picture is larger than image_pack reads");
-  }
-  stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
-  if (rgba == nullptr) {
-    return fail(path, std::string("the picture is damaged: ") + stbi_failure_reason());
-  }
-  gray.width = width;
-  gray.height = height;
-  gray.pixels.resize(static_cast<std::size_t>(width) * height);
+Gray gray_of(const DecodedPicture& picture) {
+  Gray gray;
+  gray.width = picture.width;
+  gray.height = picture.height;
+  gray.pixels.resize(picture.pixel_count());
+  const float full = static_cast<float>(picture.max_value);
+  const int c = picture.channels;
   for (std::size_t i = 0; i < gray.pixels.size(); ++i) {
-    const stbi_uc* p = rgba + 4 * i;
-    gray.pixels[i] = luminance(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+    // Grey stands for red, green and blue alike; without alpha a pixel is opaque.
+    const float r = picture.sample(i, 0) / full;
+    const float g = c >= 3 ? picture.sample(i, 1) / full : r;
+    const float b = c >= 3 ? picture.sample(i, 2) / full : r;
+    const float alpha = c == 2 || c == 4 ? picture.sample(i, c - 1) / full : 1.0f;
+    gray.pixels[i] = luminance(r, g, b, alpha);
   }
-  stbi_image_free(rgba);
+  return gray;
+}
+
+bool load_picture(const std::string& path, Gray& gray) {
+  DecodedPicture picture;
+  std::string error;
+  if (!read_picture_file(path, picture, error)) {
+    std::cerr << error << "\n";
+    return false;
+  }
+  gray = gray_of(picture);
   return true;
 }
 

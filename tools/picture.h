@@ -1,15 +1,13 @@
-// Pictures for the one-bit panel: reading the usual formats into linear
-// light, resizing by area, and turning gray into light and dark pixels with
-// or without a dither. image_pack and the dither sheet share it.
+// Pictures for the one-bit panel: decoded pictures of the usual formats as
+// linear light, resizing by area, and turning gray into light and dark
+// pixels with or without a dither. image_pack and the dither sheet share it.
 #ifndef TOOLS_PICTURE_H
 #define TOOLS_PICTURE_H
 
 #include <string>
 #include <vector>
 
-// Far beyond any panel; keeps a generated source within reason.
-constexpr int kMaxSide = 16384;
-constexpr long long kMaxPixels = 1LL << 26;
+#include "frame_files/decoded_picture.h"
 
 // A picture as linear-light luminance, 0 black to 1 white.
 struct Gray {
@@ -24,9 +22,13 @@ enum class Dither { none, floyd_steinberg, atkinson, ordered };
 const char* dither_name(Dither d);
 bool parse_dither(const std::string& name, Dither& dither);
 
-// Reads PNG, JPEG, BMP, GIF (the first frame), TGA, PBM, PGM or PPM;
-// transparent pixels count as white paper. On a fault says on standard
-// error what is wrong with the file and returns false.
+// The luminance of each pixel in linear light, over white paper: a
+// transparent pixel counts as white.
+Gray gray_of(const DecodedPicture& picture);
+
+// Reads PNG, JPEG, BMP, GIF (the first frame), TGA, PBM, PGM or PPM as
+// gray_of does. On a fault says on standard error what is wrong with the
+// file and returns false.
 bool load_picture(const std::string& path, Gray& gray);
 
 // Resizes to width x height, each new pixel the average of the area it

@@ -6,13 +6,14 @@
 // judge single pixels.
 //
 //   shape_gallery OUT.png
-#include <SFML/Graphics/Image.hpp>
 #include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
+#include "tools/tool_support.h"
 
 namespace {
 
@@ -217,46 +218,58 @@ bool pixel_at(const std::vector<unsigned char>& bits, int x, int y) {
 
 // Set pixels light, clear pixels dark, as the panel shows them; inside the
 // clipping rectangle both take a blue cast.
-bool save_png(const std::vector<unsigned char>& bits, const Rect& clip, const std::string& path) {
-  const unsigned w = kPanelWidth * kScale + 2 * kBorder;
-  const unsigned h = kPanelHeight * kScale + 2 * kBorder;
-  sf::Image image;
-  image.create(w, h, sf::Color(128, 132, 140));
-  const sf::Color grid(52, 56, 62);
+std::string gallery_png(const std::vector<unsigned char>& bits, const Rect& clip) {
+  const int w = kPanelWidth * kScale + 2 * kBorder;
+  const int h = kPanelHeight * kScale + 2 * kBorder;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+  const auto put = [&](int x, int y, PanelRgb c) {
+    unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * w + x) * 3;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) put(x, y, PanelRgb{128, 132, 140});
   for (int y = 0; y < kPanelHeight * kScale; ++y)
     for (int x = 0; x < kPanelWidth * kScale; ++x)
-      image.setPixel(static_cast<unsigned>(kBorder + x), static_cast<unsigned>(kBorder + y), grid);
+      put(kBorder + x, kBorder + y, PanelRgb{52, 56, 62});
   for (int y = 0; y < kPanelHeight; ++y) {
     for (int x = 0; x < kPanelWidth; ++x) {
       const bool in_clip = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
-      sf::Color c;
+      PanelRgb c;
       if (pixel_at(bits, x, y)) {
-        c = in_clip ? sf::Color(196, 222, 255) : sf::Color(238, 240, 232);
+        c = in_clip ? PanelRgb{196, 222, 255} : PanelRgb{238, 240, 232};
       } else {
-        c = in_clip ? sf::Color(22, 44, 82) : sf::Color(16, 18, 22);
+        c = in_clip ? PanelRgb{22, 44, 82} : PanelRgb{16, 18, 22};
       }
       for (int dy = 0; dy < kScale - 1; ++dy)
         for (int dx = 0; dx < kScale - 1; ++dx)
-          image.setPixel(static_cast<unsigned>(kBorder + x * kScale + dx),
-                         static_cast<unsigned>(kBorder + y * kScale + dy), c);
+          put(kBorder + x * kScale + dx, kBorder + y * kScale + dy, c);
     }
   }
-  return image.saveToFile(path);
+  return encode_rgb_png(rgb.data(), w, h);
 }
+
+constexpr const char* kUsage = "usage: shape_gallery OUT.png\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (asks_for_help(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: shape_gallery OUT.png\n";
+    std::cerr << kUsage;
     return 2;
   }
   std::vector<unsigned char> bits((kPanelWidth * kPanelHeight + 7) / 8, 0);
   LowLevelRenderer renderer(bits.data(), kPanelWidth, kPanelHeight);
   draw_gallery(renderer);
   const Rect clip = draw_clipped(renderer);
-  if (!save_png(bits, clip, argv[1])) {
-    std::cerr << "shape_gallery: cannot write " << argv[1] << "\n";
+  std::string error;
+  if (!write_file_whole(argv[1], gallery_png(bits, clip), error)) {
+    std::cerr << error << "\n";
     return 1;
   }
   return 0;

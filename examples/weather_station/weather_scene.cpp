@@ -1,5 +1,7 @@
 #include "weather_scene.h"
 
+#include <text_fonts/dejavu_sans_bold_48.h>
+
 #include <cctype>
 #include <cstdio>
 
@@ -79,16 +81,11 @@ void draw_weather(LowLevelRenderer& panel, int tick, const std::string& command,
   panel.draw_string_scaled(kWeatherWidth - 12 - panel.string_width(clock, 2, 1), 10, clock, 2, 1);
   panel.draw_line(12, 30, kWeatherWidth - 13, 30, true);
 
-  // The temperature: digits at scale 8, a small circle for the degree
-  // sign, the unit beside it.
+  // The temperature in 48-pixel bold digits, the degree sign and the unit
+  // in the same font (UTF-8 text: "\u00B0" is the degree sign).
   char degrees[16];
-  std::snprintf(degrees, sizeof degrees, "%d", in_unit(kReadings[hour], f));
-  panel.set_font(&font_HUNTER_obj);
-  panel.draw_string_scaled(16, 48, degrees, 8, 1);
-  const int after = 16 + panel.string_width(degrees, 8, 1) + 10;
-  panel.draw_circle(after + 6, 54, 6, true);
-  panel.draw_circle(after + 6, 54, 5, true);
-  panel.draw_string_scaled(after + 18, 48, f ? "F" : "C", 4, 1);
+  std::snprintf(degrees, sizeof degrees, "%d\u00B0%s", in_unit(kReadings[hour], f), f ? "F" : "C");
+  panel.draw_text(14, 92, degrees, dejavu_sans_bold_48);
   panel.set_font(&font_BMplain_obj);
   panel.draw_string_scaled(18, 118, "PARTLY CLOUDY", 1, 1);
 

@@ -8,6 +8,10 @@
 // Writes the NUL-terminated `text` as it is; no newline is added.
 void board_write(const char* text);
 
+// Writes `count` bytes as they are, NUL bytes included: the C library's
+// standard output and standard error.
+void board_write_bytes(const char* bytes, int count);
+
 // Ends the program: status 0 is success, anything else failure.
 [[noreturn]] void board_exit(int status);
 

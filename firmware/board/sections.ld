@@ -1,6 +1,5 @@
 /* The layout shared by both boards; the including script defines the FLASH
-   and RAM regions. The stack starts at the top of RAM and grows down
-   towards .bss. */
+   and RAM regions. */
 ENTRY(reset_handler)
 
 SECTIONS
@@ -61,7 +60,14 @@ SECTIONS
     end = .;
   } > RAM
 
+  /* The stack starts at the top of RAM; __stack_size bytes below it are
+     kept for it (1 KiB, or -Wl,--defsym=__stack_size=N). The heap that
+     malloc takes from is the rest, from the end of .bss up to that room,
+     and fails cleanly when full. The stack has no guard: a program must
+     stay within its room. */
   __stack_top = ORIGIN(RAM) + LENGTH(RAM);
-  /* The stack has no guard: leave it room, or the link fails. */
-  ASSERT(__stack_top - __bss_end >= 512, "less than 512 bytes of RAM left for the stack")
+  __stack_size = DEFINED(__stack_size) ? __stack_size : 1024;
+  __heap_start = ALIGN(__bss_end, 8);
+  __heap_end = __stack_top - __stack_size;
+  ASSERT(__heap_end >= __heap_start, "the RAM after .bss is smaller than the stack's room (__stack_size)")
 }

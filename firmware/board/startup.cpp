@@ -1,5 +1,7 @@
 // Start-up code for both emulated cores: the vector table, and a reset
 // handler that prepares memory the way C++ expects it before main.
+#include <cstdlib>
+
 #include "board/board.h"
 
 // Bounds the linker script gives the sections.
@@ -16,13 +18,18 @@ extern void (*__init_array_start[])();
 extern void (*__init_array_end[])();
 void reset_handler();
 void fault_handler();
+// The SysTick interrupt. A program that starts the tick defines it (the
+// emulated panel's board file does); in any other it is a fault like the
+// rest.
+void systick_handler() __attribute__((weak, alias("fault_handler")));
 }
 
 int main();
 
 // The first sixteen entries, those of the core itself: the initial stack
-// pointer, then the handlers. The programs use no interrupts, so every
-// exception is a fault that ends the run with a message.
+// pointer, then the handlers. Apart from SysTick the programs use no
+// interrupts, so every other exception is a fault that ends the run with a
+// message.
 using Handler = void (*)();
 __attribute__((section(".vectors"), used)) const Handler vector_table[16] = {
     reinterpret_cast<Handler>(__stack_top),
@@ -40,7 +47,7 @@ __attribute__((section(".vectors"), used)) const Handler vector_table[16] = {
     fault_handler,
     nullptr,
     fault_handler,
-    fault_handler,
+    systick_handler,
 };
 
 void reset_handler() {
@@ -56,7 +63,8 @@ void reset_handler() {
   for (unsigned int* to = __bss_start; to < __bss_end;) *to++ = 0;
   for (void (**f)() = __preinit_array_start; f < __preinit_array_end; ++f) (*f)();
   for (void (**f)() = __init_array_start; f < __init_array_end; ++f) (*f)();
-  board_exit(main());
+  // Through the C library, which flushes its streams and ends in _exit.
+  std::exit(main());
 }
 
 void fault_handler() {

@@ -16,6 +16,8 @@ set(CMAKE_CXX_FLAGS_INIT
     "${PANEL_CPU_FLAGS} -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti -fno-threadsafe-statics")
 set(CMAKE_ASM_FLAGS_INIT "${PANEL_CPU_FLAGS}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${PANEL_CPU_FLAGS} --specs=nano.specs -Wl,--gc-sections")
+# Built for size (-Os) unless the project asks for another build type.
+set(CMAKE_BUILD_TYPE_INIT MinSizeRel)
 
 # Programs (the host tools among them) come from the host, libraries and
 # headers from the toolchain's own tree.

@@ -9,6 +9,7 @@ set(label_all_fonts "+ text in all 25 fonts")
 set(label_triangles "+ triangles")
 set(label_arcs "+ arcs")
 set(label_polygons "+ polygons")
+set(label_text_font "+ UTF-8 text at any size in one font (DejaVu Sans 24, 194 glyphs)")
 
 # Bytes as kilobytes (1024) with one decimal.
 function(kilobytes bytes out)
