@@ -56,15 +56,6 @@ inline Word load_big_endian(const unsigned char* p) { return swap_bytes(load_wor
 inline void store_big_endian(unsigned char* p, Word v) { store_word(p, swap_bytes(v)); }
 #endif
 
-// Bits from .. from + 7 of a one-bit image as one byte, first bit highest,
-// reading the second byte only when the eight bits reach into it.
-inline unsigned byte_at(const unsigned char* bits, std::size_t from) {
-  const std::size_t i = from >> 3;
-  const unsigned shift = static_cast<unsigned>(from & 7u);
-  if (shift == 0) return bits[i];
-  return ((static_cast<unsigned>(bits[i]) << shift) | (bits[i + 1] >> (8 - shift))) & 0xFFu;
-}
-
 // Bits from .. from + n - 1 (1 <= n <= 8), right-aligned, reading only the
 // bytes that hold them.
 inline unsigned bits_at(const unsigned char* bits, std::size_t from, unsigned n) {
@@ -249,12 +240,12 @@ inline void Canvas::copy_row(const unsigned char* bits, std::size_t from, std::s
   unsigned char* out = buffer_ + (to >> 3);
 #if RENDERER_WORD_COPY
   constexpr std::size_t kWordBits = sizeof(Word) * 8;
-  const Word flip = invert ? ~Word{0} : Word{0};
+  const Word word_flip = invert ? ~Word{0} : Word{0};
   const unsigned shift = static_cast<unsigned>(from & 7u);
   if (shift == 0) {
     // Source and frame bytes line up: byte order does not matter.
     for (; count >= kWordBits; count -= kWordBits, from += kWordBits, out += sizeof(Word)) {
-      const Word v = load_word(bits + (from >> 3)) ^ flip;
+      const Word v = load_word(bits + (from >> 3)) ^ word_flip;
       const Word old = load_word(out);
       store_word(out, color ? (old | v) : (old & ~v));
     }
@@ -262,23 +253,41 @@ inline void Canvas::copy_row(const unsigned char* bits, std::size_t from, std::s
     for (; count >= kWordBits; count -= kWordBits, from += kWordBits, out += sizeof(Word)) {
       const std::size_t i = from >> 3;
       const Word v =
-          ((load_big_endian(bits + i) << shift) | (bits[i + sizeof(Word)] >> (8 - shift))) ^ flip;
+          ((load_big_endian(bits + i) << shift) | (bits[i + sizeof(Word)] >> (8 - shift))) ^
+          word_flip;
       const Word old = load_big_endian(out);
       store_big_endian(out, color ? (old | v) : (old & ~v));
     }
   }
 #endif
-  const unsigned byte_flip = invert ? 0xFFu : 0x00u;
-  for (; count >= 8; count -= 8, from += 8, ++out) {
-    const unsigned v = byte_at(bits, from) ^ byte_flip;
-    *out = static_cast<unsigned char>(color ? (*out | v) : (*out & ~v));
+  // Byte by byte: each frame byte keeps its bits outside v and takes
+  // `color` where v is 1, without a branch.
+  const unsigned fill = color ? 0xFFu : 0x00u;
+  const unsigned flip = invert ? 0xFFu : 0x00u;
+  if (count >= 8) {
+    const unsigned char* src = bits + (from >> 3);
+    const unsigned offset = static_cast<unsigned>(from & 7u);
+    const std::size_t whole = count >> 3;
+    if (offset == 0) {
+      for (std::size_t k = 0; k < whole; ++k, ++src, ++out) {
+        const unsigned v = *src ^ flip;
+        *out = static_cast<unsigned char>((*out & ~v) | (v & fill));
+      }
+    } else {
+      for (std::size_t k = 0; k < whole; ++k, ++src, ++out) {
+        const unsigned v =
+            (((static_cast<unsigned>(src[0]) << offset) | (src[1] >> (8 - offset))) & 0xFFu) ^ flip;
+        *out = static_cast<unsigned char>((*out & ~v) | (v & fill));
+      }
+    }
+    from += whole << 3;
+    count &= 7u;
   }
   if (count > 0) {
     const unsigned n = static_cast<unsigned>(count);
-    unsigned v = bits_at(bits, from, n);
-    if (invert) v = ~v & ((1u << n) - 1u);
+    const unsigned v = (bits_at(bits, from, n) ^ flip) & ((1u << n) - 1u);
     const unsigned mask = v << (8 - n);
-    *out = static_cast<unsigned char>(color ? (*out | mask) : (*out & ~mask));
+    *out = static_cast<unsigned char>((*out & ~mask) | (mask & fill));
   }
 }
 

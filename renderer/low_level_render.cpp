@@ -563,9 +563,9 @@ void LowLevelRenderer::draw_bitmap(const unsigned char* bitmap, int x, int y, in
   const std::size_t count = static_cast<std::size_t>(col_end - col_first);
   // The first visible bit of each row, as the byte holding it and the bit
   // within that byte: a row is w bits on from the one before.
-  const std::uint64_t start =
-      static_cast<std::uint64_t>(row_first) * static_cast<std::uint64_t>(w) +
-      static_cast<std::uint64_t>(col_first);
+  const std::uint64_t skipped_rows =
+      row_first == 0 ? 0 : static_cast<std::uint64_t>(row_first) * static_cast<std::uint64_t>(w);
+  const std::uint64_t start = skipped_rows + static_cast<std::uint64_t>(col_first);
   const unsigned char* row_bits = bitmap + static_cast<std::size_t>(start >> 3);
   unsigned bit = static_cast<unsigned>(start & 7u);
   const int left = static_cast<int>(x + col_first);
