@@ -8,6 +8,7 @@
 #ifndef RENDERER_SHAPES_H
 #define RENDERER_SHAPES_H
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -283,11 +284,24 @@ inline void fill_ellipse_rows(Canvas& canvas, long long cx, long long cy, long l
 
 // ---- Filled triangles -------------------------------------------------------
 
+// The difference of two ints (|d| < 2^32) rounded to single precision, as
+// a conversion from a 64-bit integer rounds it, but through int: on cores
+// without a floating-point unit the library converts 64-bit integers by way
+// of double precision, which would bring its whole arithmetic along. Past
+// the int range, d is halved with its lowest bit kept as a sticky bit: the
+// halving loses nothing above the 24 bits that a float keeps, and the
+// sticky bit decides a tie as the lost bit would.
+inline float float_of(long long d) {
+  if (d >= INT_MIN && d <= INT_MAX) return static_cast<float>(static_cast<int>(d));
+  const unsigned long long u =
+      d < 0 ? 0ull - static_cast<unsigned long long>(d) : static_cast<unsigned long long>(d);
+  const float half = static_cast<float>(static_cast<int>((u >> 1) | (u & 1u)));
+  return d < 0 ? -2.0f * half : 2.0f * half;
+}
+
 // A slope of a filled half: the change of x per row in single precision,
 // the integer difference (exact in 64 bits) converted to float and divided.
-inline float slope(long long dx, long long dy) {
-  return static_cast<float>(dx) / static_cast<float>(dy);
-}
+inline float slope(long long dx, long long dy) { return float_of(dx) / float_of(dy); }
 
 // Truncates a span end toward zero, after holding it to -1 .. width: an end
 // beyond the frame's edge gives the same pixels as any other end beyond it,
@@ -306,7 +320,7 @@ inline int span_end(float v, int frame_width) {
 // rounding decides the end pixels (the edge of slope 7/6 reaches 6.9999995
 // after six rows and truncates to 6). The rows before the window only carry
 // the ends on, until they stop moving; the rows after it are never reached.
-inline void fill_triangle_half(Canvas& canvas, int frame_width, long long apex_x, long long apex_y,
+inline void fill_triangle_half(Canvas& canvas, int frame_width, int apex_x, long long apex_y,
                                int step, long long count, float da, float db, bool color) {
   if (canvas.empty()) return;
   // The rows k = 0 .. count - 1 in the window: from `near` to `last`.

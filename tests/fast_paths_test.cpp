@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "renderer/shapes.h"
 #include "renderer/walks.h"
 #include "tests/reference_renderer.h"
 #include "tests/test_frame.h"
@@ -1061,6 +1062,35 @@ TEST(WalkClosedForms, TheEllipseIsEnteredWhereItsWalkStands) {
     ASSERT_TRUE(at.e == earlier.e);
     ASSERT_TRUE(at.qv == earlier.qv);
     ASSERT_TRUE(at.du == earlier.du);
+  }
+}
+
+// The triangle's differences of ints converted to single precision through
+// int: the same float as the conversion of the 64-bit value, ties between
+// two floats included, for every difference two ints can have.
+TEST(WalkClosedForms, DifferencesRoundToTheFloatOfTheirValue) {
+  std::vector<long long> values = {
+      0, 1, -1, INT_MAX, INT_MIN, 1LL << 31, -(1LL << 31) - 1, 0xFFFFFFFFLL, -0xFFFFFFFFLL};
+  // Around each power of two past 2^31: the ties sit at odd multiples of
+  // half a float step, 128 to 512 there.
+  for (int bits = 31; bits <= 31 + 1; ++bits) {
+    for (long long step : {128LL, 256LL, 512LL}) {
+      for (long long k = -3; k <= 3; ++k) {
+        const long long v = (1LL << bits) + k * step / 2;
+        for (long long d : {v - 1, v, v + 1}) {
+          values.push_back(d);
+          values.push_back(-d);
+        }
+      }
+    }
+  }
+  std::mt19937_64 random(11);
+  for (int trial = 0; trial < 100000; ++trial) {
+    values.push_back(static_cast<long long>(random() % 0x1FFFFFFFFull) - 0xFFFFFFFFLL);
+  }
+  for (long long d : values) {
+    if (d > 0xFFFFFFFFLL || d < -0xFFFFFFFFLL) continue;
+    ASSERT_EQ(renderer_internal::float_of(d), static_cast<float>(d)) << d;
   }
 }
 
