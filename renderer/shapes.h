@@ -296,7 +296,8 @@ inline float float_of(long long d) {
   const unsigned long long u =
       d < 0 ? 0ull - static_cast<unsigned long long>(d) : static_cast<unsigned long long>(d);
   const float half = static_cast<float>(static_cast<int>((u >> 1) | (u & 1u)));
-  return d < 0 ? -2.0f * half : 2.0f * half;
+  // Doubling is exact; an addition needs no multiplication routine.
+  return d < 0 ? -(half + half) : half + half;
 }
 
 // A slope of a filled half: the change of x per row in single precision,
