@@ -3,8 +3,9 @@
 # counts only inside the benchmark's measured function and divides by the
 # repetitions. Prints a Markdown table of
 # - by default, the instructions per draw of every workload, ours and
-#   cairo's, and of the tick against a memset of 480000 bytes
-#   (workload_instructions, inside measured_draws());
+#   cairo's (the far-off shapes F1 to F7 are ours alone), and of the tick
+#   against a memset of 480000 bytes (workload_instructions, inside
+#   measured_draws());
 # - with --text, the instructions to draw a line of 30 glyphs in each font
 #   of text_bench and per pixel it inks (inside measured_lines()).
 #
@@ -66,7 +67,7 @@ fi
 
 echo "| workload | ours | cairo A1 | ours / cairo |"
 echo "|---|---|---|---|"
-for name in W1 W1u W1h W1i W1c W2 W3 W4 W5 W6 W7; do
+for name in W1 W1u W1h W1i W1c W2 W3 W4 W5 W6 W7 F1 F2 F3 F4 F5 F6 F7; do
   ours=$(count "$name")
   case $name in
     W1 | W2 | W3 | W4 | W5 | W6 | W7)

@@ -98,6 +98,29 @@ inline void text_5x54(LowLevelRenderer& r) {
 
 inline void filled_circle_corner(LowLevelRenderer& r) { r.draw_filled_circle(0, 0, 100, true); }
 
+// Shapes far larger than the frame, of which only a sliver is visible: the
+// cost of each is meant to follow that sliver, not the whole shape.
+// A circle of radius 10^6 whose top crosses the frame along row 150.
+inline void circle_far_crossing(LowLevelRenderer& r) { r.draw_circle(200, 1000150, 1000000, true); }
+// The same circle as an arc from 0 to 360 degrees, and from 0 to 359.
+inline void arc_far_0_to_360(LowLevelRenderer& r) {
+  r.draw_arc(200, 1000150, 1000000, 0, 360, true);
+}
+inline void arc_far_0_to_359(LowLevelRenderer& r) {
+  r.draw_arc(200, 1000150, 1000000, 0, 359, true);
+}
+// A circle of radius 10^6 that misses the frame, its centre beside it.
+inline void circle_far_missing(LowLevelRenderer& r) { r.draw_circle(200, 150, 1000000, true); }
+// A line of 2 * 10^6 + 1 pixels across the middle row.
+inline void line_far_across(LowLevelRenderer& r) { r.draw_line(-1000000, 150, 1000000, 151, true); }
+// An ellipse 10^5 wide and 20 high, centred on the frame.
+inline void ellipse_flat_wide(LowLevelRenderer& r) { r.draw_ellipse(200, 150, 50000, 10, true); }
+// A filled triangle 10^6 rows tall whose base lies on the frame: its edges
+// are carried row by row from the apex far above.
+inline void triangle_far_tall(LowLevelRenderer& r) {
+  r.draw_filled_triangle(200, -1000000, -100, 250, 500, 250, true);
+}
+
 struct Workload {
   const char* name;
   const char* label;
@@ -116,6 +139,13 @@ inline const Workload kWorkloads[] = {
     {"W5", "filled triangle (0,0) (399,0) (0,299)", filled_triangle_half},
     {"W6", "text, 5 lines of 54 characters", text_5x54},
     {"W7", "filled circle r 100 at (0, 0)", filled_circle_corner},
+    {"F1", "circle r 10^6 crossing the frame", circle_far_crossing},
+    {"F2", "arc 0 to 360 of that circle", arc_far_0_to_360},
+    {"F3", "arc 0 to 359 of that circle", arc_far_0_to_359},
+    {"F4", "circle r 10^6 missing the frame", circle_far_missing},
+    {"F5", "line (-10^6, 150) to (10^6, 151)", line_far_across},
+    {"F6", "ellipse 50000 x 10 at the centre", ellipse_flat_wide},
+    {"F7", "filled triangle 10^6 rows tall, its base on the frame", triangle_far_tall},
 };
 
 // The refresh tick as the emulator's window runs it, with a command line of
