@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
-# Exact instructions per draw of every workload, ours and cairo's, and of the
-# tick against a memset of 480000 bytes, from callgrind (valgrind's
-# instruction counter): it counts only inside measured_draws() and divides by
-# the repetitions. Prints a Markdown table.
+# Exact instructions from callgrind (valgrind's instruction counter): it
+# counts only inside the benchmark's measured function and divides by the
+# repetitions. Prints a Markdown table of
+# - by default, the instructions per draw of every workload, ours and
+#   cairo's (the far-off shapes F1 to F7 are ours alone), and of the tick
+#   against a memset of 480000 bytes (workload_instructions, inside
+#   measured_draws());
+# - with --text, the instructions to draw a line of 30 glyphs in each font
+#   of text_bench and per pixel it inks (inside measured_lines()).
 #
-#   bench/instruction_counts.sh [BUILD-DIR]     (default build/)
+#   bench/instruction_counts.sh [--text] [BUILD-DIR]     (default build/)
 set -euo pipefail
+text=false
+if [ "${1:-}" = --text ]; then
+  text=true
+  shift
+fi
 build=${1:-build}
-program=$build/bench/workload_instructions
+if $text; then
+  program=$build/bench/text_bench
+  measured=measured_lines
+else
+  program=$build/bench/workload_instructions
+  measured=measured_draws
+fi
 if ! command -v valgrind >/dev/null; then
   echo "instruction_counts.sh: valgrind is not installed (Debian package valgrind)" >&2
   exit 1
@@ -21,11 +37,12 @@ trap 'rm -rf "$scratch"' EXIT
 
 repetitions=20
 
-# Instructions per repetition of one workload.
-count() {
+# Instructions per repetition of the program run with ARGS and the
+# repetitions; what the program prints is left in $scratch/printed.
+count() {  # ARGS...
   local out=$scratch/callgrind.out
-  valgrind --tool=callgrind --toggle-collect='measured_draws*' --callgrind-out-file="$out" \
-    "$program" "$1" "$repetitions" >/dev/null 2>"$scratch/log" || {
+  valgrind --tool=callgrind --toggle-collect="$measured*" --callgrind-out-file="$out" \
+    "$program" "$@" "$repetitions" >"$scratch/printed" 2>"$scratch/log" || {
     cat "$scratch/log" >&2
     exit 1
   }
@@ -36,9 +53,21 @@ count() {
 
 mega() { awk -v n="$1" 'BEGIN { printf "%.3f M", n / 1e6 }'; }
 
+if $text; then
+  echo "| line of 30 glyphs | instructions | inked pixels | instructions per inked pixel |"
+  echo "|---|---|---|---|"
+  for name in builtin_8_rows dejavu_24 dejavu_24_runs dejavu_bold_48 dejavu_bold_48_runs; do
+    per_line=$(count --count "$name")
+    inked=$(cat "$scratch/printed")
+    awk -v n="$name" -v i="$per_line" -v p="$inked" \
+      'BEGIN { printf "| %s | %d | %d | %.2f |\n", n, i, p, i / p }'
+  done
+  exit 0
+fi
+
 echo "| workload | ours | cairo A1 | ours / cairo |"
 echo "|---|---|---|---|"
-for name in W1 W1u W1h W1i W1c W2 W3 W4 W5 W6 W7; do
+for name in W1 W1u W1h W1i W1c W2 W3 W4 W5 W6 W7 F1 F2 F3 F4 F5 F6 F7; do
   ours=$(count "$name")
   case $name in
     W1 | W2 | W3 | W4 | W5 | W6 | W7)

@@ -1,6 +1,6 @@
 // A line of 30 glyphs in bitmap fonts of any size beside the same line in an
 // 8-row built-in font: timed with Google Benchmark, or counted exactly with
-// callgrind by bench/text_instruction_counts.sh through --count, which runs
+// callgrind by bench/instruction_counts.sh --text through --count, which runs
 // one line REPETITIONS times inside measured_lines() and prints the pixels
 // one line inks. The frame is wide enough for the whole line at 48 px, so
 // every glyph is drawn.

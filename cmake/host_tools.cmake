@@ -11,9 +11,10 @@
 #   build folder, with the build machine's default compiler.
 # font_pack packs the built-in fonts and must be found; the others are
 # imported where they are, for projects that run them (panel_add_font and
-# panel_add_bitmap of cmake/OneBitPanelTools.cmake, firmware/). An
-# installation cross-built for a core imports the same list from a host
-# installation (cmake/OneBitPanelConfig.cmake.in).
+# panel_add_bitmap of cmake/OneBitPanelTools.cmake, firmware/). A host
+# installation holds them all but pbm_pack (cmake/install.cmake), and an
+# installation cross-built for a core imports the same list from one
+# (cmake/OneBitPanelConfig.cmake.in).
 set(PANEL_HOST_TOOLS font_pack pbm_pack font_import text_font_import image_pack)
 
 # Makes `target` wait for the host tools when a cross build makes them

@@ -56,12 +56,16 @@ install(FILES ${PANEL_FONT_LIST_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/
 # also makes its tools a package of their own, OneBitPanelHostTools, which
 # a cross build's package finds when they are not given by folder.
 if(NOT CMAKE_CROSSCOMPILING)
-  # font_import and image_pack for people converting by hand; image_pack only
-  # where stb was found.
-  set(panel_host_tools font_pack font_import text_font_import)
-  if(TARGET image_pack)
-    list(APPEND panel_host_tools image_pack)
-  endif()
+  # The host tools of cmake/host_tools.cmake, for the projects that pack
+  # fonts and pictures of their own and for people converting by hand, but
+  # pbm_pack, which packs only the emulator's own picture (a project's
+  # pictures go through image_pack); image_pack only where stb was found.
+  set(panel_host_tools "")
+  foreach(tool IN LISTS PANEL_HOST_TOOLS)
+    if(TARGET ${tool} AND NOT tool STREQUAL "pbm_pack")
+      list(APPEND panel_host_tools ${tool})
+    endif()
+  endforeach()
   set(host_tools_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/OneBitPanelHostTools)
   install(TARGETS ${panel_host_tools} EXPORT OneBitPanelHostToolsTargets
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

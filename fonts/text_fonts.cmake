@@ -63,5 +63,5 @@ endif()
 # Their sheets (docs/), labelled in DejaVu Sans Bold.
 if(sources AND PANEL_DEJAVU_SANS_BOLD AND PANEL_EMULATOR AND NOT CMAKE_CROSSCOMPILING)
   add_executable(text_font_sheet ${PROJECT_SOURCE_DIR}/tools/text_font_sheet.cpp)
-  target_link_libraries(text_font_sheet PRIVATE panel_text_fonts panel_frame_files)
+  target_link_libraries(text_font_sheet PRIVATE panel_text_fonts panel_sheet_picture panel_tool_support)
 endif()

@@ -12,15 +12,9 @@
 
 #include "frame_files/frame_files.h"
 #include "frame_files/netpbm.h"
+#include "fuzz/fuzz_pictures.h"
 
 namespace {
-
-PictureLimits fuzz_limits() {
-  PictureLimits limits;
-  limits.max_side = 2048;
-  limits.max_pixels = 1 << 18;
-  return limits;
-}
 
 void check_frame(std::string_view bytes) {
   FrameImage frame;
@@ -62,13 +56,7 @@ void check_netpbm(std::string_view bytes) {
     if (reason.empty()) std::abort();
     return;
   }
-  if (picture.samples.size() !=
-      picture.pixel_count() * static_cast<std::size_t>(picture.channels)) {
-    std::abort();
-  }
-  for (std::uint16_t s : picture.samples) {
-    if (s > picture.max_value) std::abort();
-  }
+  check_decoded_picture(picture);
 }
 
 }  // namespace

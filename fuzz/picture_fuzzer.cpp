@@ -13,19 +13,11 @@
 
 #include "frame_files/containers.h"
 #include "frame_files/picture_file.h"
+#include "fuzz/fuzz_pictures.h"
 #include "tools/bitmap_source.h"
 #include "tools/picture.h"
 
 namespace {
-
-// Smaller than image_pack's, so that each run stays quick; the limits
-// themselves are tested elsewhere.
-PictureLimits fuzz_limits() {
-  PictureLimits limits;
-  limits.max_side = 2048;
-  limits.max_pixels = 1 << 18;
-  return limits;
-}
 
 void mend_png_checksums(std::string& bytes) {
   if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return;
@@ -53,14 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reason.empty()) std::abort();
     return 0;
   }
-  if (picture.width < 1 || picture.height < 1 || picture.channels < 1 || picture.channels > 4 ||
-      picture.samples.size() !=
-          picture.pixel_count() * static_cast<std::size_t>(picture.channels)) {
-    std::abort();
-  }
-  for (std::uint16_t s : picture.samples) {
-    if (s > picture.max_value) std::abort();
-  }
+  check_decoded_picture(picture);
   Gray gray = gray_of(picture);
   for (float v : gray.pixels) {
     if (!(v >= -1e-3f && v <= 1.001f)) std::abort();

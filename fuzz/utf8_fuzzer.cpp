@@ -9,38 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "renderer/utf8.h"
+#include "tools/tool_support.h"
 
 namespace {
 
 [[noreturn]] void fault(const char* what, std::size_t at) {
   std::fprintf(stderr, "utf8 fault at byte %zu: %s\n", at, what);
   std::abort();
-}
-
-std::size_t encode(std::uint32_t c, unsigned char* out) {
-  if (c < 0x80) {
-    out[0] = static_cast<unsigned char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
-    out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
-    out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
-  out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-  out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-  out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  return 4;
 }
 
 }  // namespace
@@ -63,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) fault("not a scalar value", start);
-    unsigned char again[4];
-    if (encode(c, again) != taken || std::memcmp(again, text + start, taken) != 0) {
+    const std::string again = utf8_of(c);
+    if (again.size() != taken || std::memcmp(again.data(), text + start, taken) != 0) {
       fault("the code point does not encode back to its bytes", start);
     }
   }

@@ -531,12 +531,12 @@ inline void Canvas::copy_forwards(const unsigned char* bits, std::size_t from, s
   unsigned char* out = buffer_ + (to >> 3);
 #if RENDERER_WORD_COPY
   constexpr std::size_t kWordBits = sizeof(Word) * 8;
-  const Word flip = invert ? ~Word{0} : Word{0};
+  const Word word_flip = invert ? ~Word{0} : Word{0};
   const unsigned shift = static_cast<unsigned>(from & 7u);
   if (shift == 0) {
     // Source and frame bytes line up: byte order does not matter.
     for (; count >= kWordBits; count -= kWordBits, from += kWordBits, out += sizeof(Word)) {
-      const Word v = load_word(bits + (from >> 3)) ^ flip;
+      const Word v = load_word(bits + (from >> 3)) ^ word_flip;
       const Word old = load_word(out);
       store_word(out, color ? (old | v) : (old & ~v));
     }
@@ -544,37 +544,41 @@ inline void Canvas::copy_forwards(const unsigned char* bits, std::size_t from, s
     for (; count >= kWordBits; count -= kWordBits, from += kWordBits, out += sizeof(Word)) {
       const std::size_t i = from >> 3;
       const Word v =
-          ((load_big_endian(bits + i) << shift) | (bits[i + sizeof(Word)] >> (8 - shift))) ^ flip;
+          ((load_big_endian(bits + i) << shift) | (bits[i + sizeof(Word)] >> (8 - shift))) ^
+          word_flip;
       const Word old = load_big_endian(out);
       store_big_endian(out, color ? (old | v) : (old & ~v));
     }
   }
 #endif
-  // Whole bytes one at a time: straight when the image's bits line up with
-  // the frame's bytes, else each from two image bytes.
-  const unsigned byte_flip = invert ? 0xFFu : 0x00u;
+  // Byte by byte: each frame byte keeps its bits outside v and takes
+  // `color` where v is 1, without a branch.
   const unsigned fill = color ? 0xFFu : 0x00u;
-  const std::size_t whole = count >> 3;
-  const unsigned char* in = bits + (from >> 3);
-  const unsigned in_shift = static_cast<unsigned>(from & 7u);
-  if (in_shift == 0) {
-    for (std::size_t k = 0; k < whole; ++k) out[k] = painted(out[k], in[k] ^ byte_flip, fill);
-  } else {
-    for (std::size_t k = 0; k < whole; ++k) {
-      const unsigned v =
-          ((static_cast<unsigned>(in[k]) << in_shift) | (in[k + 1] >> (8 - in_shift))) & 0xFFu;
-      out[k] = painted(out[k], v ^ byte_flip, fill);
+  const unsigned flip = invert ? 0xFFu : 0x00u;
+  if (count >= 8) {
+    const unsigned char* src = bits + (from >> 3);
+    const unsigned offset = static_cast<unsigned>(from & 7u);
+    const std::size_t whole = count >> 3;
+    if (offset == 0) {
+      for (std::size_t k = 0; k < whole; ++k, ++src, ++out) {
+        const unsigned v = *src ^ flip;
+        *out = static_cast<unsigned char>((*out & ~v) | (v & fill));
+      }
+    } else {
+      for (std::size_t k = 0; k < whole; ++k, ++src, ++out) {
+        const unsigned v =
+            (((static_cast<unsigned>(src[0]) << offset) | (src[1] >> (8 - offset))) & 0xFFu) ^ flip;
+        *out = static_cast<unsigned char>((*out & ~v) | (v & fill));
+      }
     }
+    from += whole << 3;
+    count &= 7u;
   }
-  out += whole;
-  from += whole * 8;
-  count -= whole * 8;
   if (count > 0) {
     const unsigned n = static_cast<unsigned>(count);
-    unsigned v = bits_at(bits, from, n);
-    if (invert) v = ~v & ((1u << n) - 1u);
+    const unsigned v = (bits_at(bits, from, n) ^ flip) & ((1u << n) - 1u);
     const unsigned mask = v << (8 - n);
-    *out = static_cast<unsigned char>(color ? (*out | mask) : (*out & ~mask));
+    *out = static_cast<unsigned char>((*out & ~mask) | (mask & fill));
   }
 }
 

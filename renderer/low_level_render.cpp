@@ -246,9 +246,9 @@ void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   const long long steps_y = static_cast<long long>(x_major ? at.minor_steps : first);
   const std::size_t start =
       canvas.bit_index(static_cast<int>(x0 + sx * steps_x), static_cast<int>(y0 + sy * steps_y));
-  // The error term stays within -dy .. dx, twice it within 32 bits for
-  // lines shorter than 2^30.
-  if (major < (std::uint64_t{1} << 30)) {
+  // The error term stays within 1.5 times the major length of zero, so
+  // twice it fits 32 bits for lines shorter than 2^29.
+  if (major < (std::uint64_t{1} << 29)) {
     walk_line<int>(canvas, start, static_cast<int>(at.err), static_cast<int>(dx),
                    static_cast<int>(dy), sx, sy, static_cast<std::uint32_t>(last - first), color);
   } else {
@@ -610,10 +610,11 @@ void LowLevelRenderer::draw_bitmap(const unsigned char* bitmap, int x, int y, in
   const long long row_first = max_ll(0, static_cast<long long>(canvas.top()) - y);
   const long long row_end = min_ll(h, static_cast<long long>(canvas.bottom()) - y);
   if (col_first >= col_end || row_first >= row_end) return;
-  // The first visible bit: a row is w bits on from the one before.
-  const std::uint64_t start =
-      static_cast<std::uint64_t>(row_first) * static_cast<std::uint64_t>(w) +
-      static_cast<std::uint64_t>(col_first);
+  // The first visible bit: a row is w bits on from the one before; no
+  // product is formed for a bitmap drawn from its first row.
+  const std::uint64_t skipped_rows =
+      row_first == 0 ? 0 : static_cast<std::uint64_t>(row_first) * static_cast<std::uint64_t>(w);
+  const std::uint64_t start = skipped_rows + static_cast<std::uint64_t>(col_first);
   canvas.copy_image(bitmap, static_cast<std::size_t>(start), static_cast<std::size_t>(w),
                     static_cast<std::size_t>(row_end - row_first),
                     static_cast<std::size_t>(col_end - col_first), static_cast<int>(x + col_first),

@@ -16,18 +16,34 @@
 //   right and bottom edges (x + w, y + h).
 // - Every shape is defined whole, and it sets exactly the pixels that
 //   offering each of its pixels to set_pixel would set: those outside the
-//   frame or the clipping rectangle are dropped. A shape mostly outside
-//   them costs little.
+//   frame or the clipping rectangle are dropped.
 //   Nothing is validated and nothing is reported; sizes of zero or below run
 //   through the same formulas as positive ones.
+// - Any int is a valid coordinate, size, radius, scale or spacing. Each
+//   shape is worked out in exact integer arithmetic (64 bits, 128 for the
+//   ellipse's products), so where its values pass the int range it is still
+//   the shape its steps define, the part on the frame included; only the
+//   filled triangle carries its edges in single precision, as it always
+//   does. A frame of zero or negative width or height has no pixels.
 // - A renderer may hold only a band of the frame's rows (drawing a screen a
 //   band at a time, in less memory), and may draw on the frame turned by
 //   quarter turns (a panel mounted on its side or upside down). Both change
 //   where the pixels land in the buffer, never which pixels a call sets:
 //   see the band constructor and set_rotation.
 //
+// Cost follows what reaches the frame (a band's rows of it) and the clipping
+// rectangle, not the size of the shape: a line, outline, arc or filled
+// shape is entered at its first pixel there, by the closed form of its
+// walk, and left after its last, so a shape of any size costs about as much as the part of it that
+// is visible, plus at most a few thousand steps of arithmetic to find it.
+// Two kinds of work still follow the whole shape: a filled triangle carries
+// its edges row by row from its apex to the visible rows (a few additions a
+// row, until the edges stop moving), and text looks at every byte of a
+// string up to its last visible cell.
+//
 // The renderer never allocates, throws or uses anything but the standard
-// library, so it builds for a microcontroller as it is.
+// library, so it builds for a microcontroller as it is. Bit indices into the
+// frame are size_t: where that has 32 bits, a frame has at most 2^32 pixels.
 #ifndef RENDERER_LOW_LEVEL_RENDER_H
 #define RENDERER_LOW_LEVEL_RENDER_H
 
@@ -55,7 +71,8 @@ class Font {
         char_height(glyph_height) {}
 
   // First column byte of glyph `index`, or null when index is outside
-  // 0 to num_chars - 1. A character code c is glyph c - 32.
+  // 0 to num_chars - 1 (or the width is negative, so there are no bytes).
+  // A character code c is glyph c - 32.
   const unsigned char* get_char_data(int index) const {
     if (index < 0 || index >= num_chars || bytes_per_char < 0) return nullptr;
     return data + static_cast<std::size_t>(index) * static_cast<std::size_t>(bytes_per_char);
@@ -286,7 +303,8 @@ class LowLevelRenderer {
   // scale below 1 counts as 1.
   void draw_char_scaled(int x, int y, char ch, int scale);
   // The NUL-terminated `text` magnified, each cell
-  // (bytes_per_char + spacing) * scale to the right of the one before.
+  // (bytes_per_char + spacing) * scale to the right of the one before; a
+  // null `text` draws nothing.
   void draw_string_scaled(int x, int y, const char* text, int scale, int spacing);
 
   // ---- Measuring and reading back --------------------------------------
@@ -297,7 +315,8 @@ class LowLevelRenderer {
   // spacing) * scale for n bytes, a scale below 1 counting as 1. It measures
   // cells, not ink, so text centred by it sits where the same string in
   // another font would. An empty text, a missing font, or a negative spacing
-  // that makes the cells end left of where they start give 0.
+  // that makes the cells end left of where they start give 0; a width past
+  // the int range gives INT_MAX.
   int string_width(const char* text, int scale, int spacing) const;
   // Whether pixel (x, y) of the buffer is set; false outside the frame and
   // outside a band's rows. The clipping rectangle is not looked at.

@@ -8,6 +8,7 @@
 #ifndef RENDERER_SHAPES_H
 #define RENDERER_SHAPES_H
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -282,11 +283,25 @@ inline void fill_ellipse_rows(Canvas& canvas, long long cx, long long cy, long l
 
 // ---- Filled triangles -------------------------------------------------------
 
+// The difference of two ints (|d| < 2^32) rounded to single precision, as
+// a conversion from a 64-bit integer rounds it, but through int: on cores
+// without a floating-point unit the library converts 64-bit integers by way
+// of double precision, which would bring its whole arithmetic along. Past
+// the int range, d is halved with its lowest bit kept as a sticky bit: the
+// halving loses nothing above the 24 bits that a float keeps, and the
+// sticky bit decides a tie as the lost bit would.
+inline float float_of(long long d) {
+  if (d >= INT_MIN && d <= INT_MAX) return static_cast<float>(static_cast<int>(d));
+  const unsigned long long u =
+      d < 0 ? 0ull - static_cast<unsigned long long>(d) : static_cast<unsigned long long>(d);
+  const float half = static_cast<float>(static_cast<int>((u >> 1) | (u & 1u)));
+  // Doubling is exact; an addition needs no multiplication routine.
+  return d < 0 ? -(half + half) : half + half;
+}
+
 // A slope of a filled half: the change of x per row in single precision,
 // the integer difference (exact in 64 bits) converted to float and divided.
-inline float slope(long long dx, long long dy) {
-  return static_cast<float>(dx) / static_cast<float>(dy);
-}
+inline float slope(long long dx, long long dy) { return float_of(dx) / float_of(dy); }
 
 // Truncates a span end toward zero, after holding it to -1 .. `right`, the
 // window's right edge: an end beyond an edge of the window gives the same
@@ -305,8 +320,8 @@ inline int span_end(float v, int right) {
 // carried row by row in single precision, never recomputed, as that
 // rounding decides the end pixels (the edge of slope 7/6 reaches 6.9999995
 // after six rows and truncates to 6). The rows before the window only carry
-// the ends on; the rows after it are never reached.
-inline void fill_triangle_half(Canvas& canvas, long long apex_x, long long apex_y, int step,
+// the ends on, until they stop moving; the rows after it are never reached.
+inline void fill_triangle_half(Canvas& canvas, int apex_x, long long apex_y, int step,
                                long long count, float da, float db, bool color) {
   if (canvas.empty()) return;
   // The rows k = 0 .. count - 1 in the window: from `near` to `last`.
@@ -317,9 +332,27 @@ inline void fill_triangle_half(Canvas& canvas, long long apex_x, long long apex_
   float a = static_cast<float>(apex_x);
   float b = a;
   long long k = 0;
-  for (; k < near; ++k) {
-    a += da;
-    b += db;
+  while (k < near) {
+    const long long block = near - k < 1024 ? near - k : 1024;
+    long long i = 0;
+    for (; i + 4 <= block; i += 4) {
+      a += da;
+      b += db;
+      a += da;
+      b += db;
+      a += da;
+      b += db;
+      a += da;
+      b += db;
+    }
+    for (; i < block; ++i) {
+      a += da;
+      b += db;
+    }
+    k += block;
+    // Once adding the slopes changes neither end, no later row changes
+    // them: every row from here on has this span. Looked at once a block.
+    if (a + da == a && b + db == b) k = near;
   }
   for (; k <= last; ++k) {
     // The span from a to b, ends in either order, cut to the window's

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -55,19 +56,15 @@ struct Planes {
   const unsigned char* accent;
 };
 
-// The frame or golden file as it looks, magnified: accent over white and
-// black.
-std::string encode_look(Planes planes, int w, int h, int scale) {
-  if (planes.accent == nullptr) return encode_png(planes.frame, w, h, scale, kWhite, kBlack);
+// A picture of w x h pixels magnified `scale` times, each pixel a block in
+// the colour `colour_of` gives it.
+std::string magnified_png(int w, int h, int scale,
+                          const std::function<PanelRgb(int x, int y)>& colour_of) {
   std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3 * scale * scale);
   const long row_length = static_cast<long>(w) * scale * 3;
   for (int y = 0; y < h * scale; ++y) {
     for (int x = 0; x < w * scale; ++x) {
-      const int px = x / scale;
-      const int py = y / scale;
-      const PanelRgb c = plane_pixel(planes.accent, w, h, px, py)  ? kAccentRed
-                         : frame_pixel(planes.frame, w, h, px, py) ? kWhite
-                                                                   : kBlack;
+      const PanelRgb c = colour_of(x / scale, y / scale);
       unsigned char* p = rgb.data() + y * row_length + x * 3;
       p[0] = c.r;
       p[1] = c.g;
@@ -77,34 +74,35 @@ std::string encode_look(Planes planes, int w, int h, int scale) {
   return encode_rgb_png(rgb.data(), w * scale, h * scale);
 }
 
+// The frame or golden file as it looks, magnified: accent over white and
+// black.
+std::string encode_look(Planes planes, int w, int h, int scale) {
+  if (planes.accent == nullptr) return encode_png(planes.frame, w, h, scale, kWhite, kBlack);
+  return magnified_png(w, h, scale, [&](int x, int y) {
+    return plane_pixel(planes.accent, w, h, x, y)  ? kAccentRed
+           : frame_pixel(planes.frame, w, h, x, y) ? kWhite
+                                                   : kBlack;
+  });
+}
+
 // The difference: pixels both agree on, dimmed; set only in the frame, red;
 // set only in the golden file, blue; accent ink only in the frame,
 // magenta; only in the golden file, green. Where the accent differs, that
 // is what shows.
 std::string encode_difference(Planes actual, Planes golden, int w, int h, int scale) {
-  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3 * scale * scale);
-  const long row_length = static_cast<long>(w) * scale * 3;
-  for (int y = 0; y < h * scale; ++y) {
-    for (int x = 0; x < w * scale; ++x) {
-      const int px = x / scale;
-      const int py = y / scale;
-      const bool set = frame_pixel(actual.frame, w, h, px, py);
-      const bool expected = frame_pixel(golden.frame, w, h, px, py);
-      const bool accent = plane_pixel(actual.accent, w, h, px, py);
-      const bool expected_accent = plane_pixel(golden.accent, w, h, px, py);
-      PanelRgb c = set ? PanelRgb{150, 150, 150} : PanelRgb{40, 40, 40};
-      if (accent && expected_accent) c = {150, 70, 70};
-      if (set && !expected) c = {255, 40, 40};
-      if (!set && expected) c = {40, 120, 255};
-      if (accent && !expected_accent) c = {255, 60, 255};
-      if (!accent && expected_accent) c = {60, 200, 80};
-      unsigned char* p = rgb.data() + y * row_length + x * 3;
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
-    }
-  }
-  return encode_rgb_png(rgb.data(), w * scale, h * scale);
+  return magnified_png(w, h, scale, [&](int x, int y) {
+    const bool set = frame_pixel(actual.frame, w, h, x, y);
+    const bool expected = frame_pixel(golden.frame, w, h, x, y);
+    const bool accent = plane_pixel(actual.accent, w, h, x, y);
+    const bool expected_accent = plane_pixel(golden.accent, w, h, x, y);
+    PanelRgb c = set ? PanelRgb{150, 150, 150} : PanelRgb{40, 40, 40};
+    if (accent && expected_accent) c = {150, 70, 70};
+    if (set && !expected) c = {255, 40, 40};
+    if (!set && expected) c = {40, 120, 255};
+    if (accent && !expected_accent) c = {255, 60, 255};
+    if (!accent && expected_accent) c = {60, 200, 80};
+    return c;
+  });
 }
 
 std::string write_picture(const std::string& path, const std::string& bytes) {

@@ -90,6 +90,15 @@ const DocsPicture kPictures[] = {
                            "terminus_bold_16 terminus_bold_24 terminus_bold_32"},
      "terminus.png",
      {kTextFontSheet}},
+    // The demo firmware's window with a line typed to it. The firmware's
+    // frames are the host's demo frames bit for bit, a typed line included
+    // (the firmware tests hold both cores to it), so the host's frame with
+    // that line is the picture.
+    {"firmware_window.png",
+     {"mkdir -p {out}/firmware",
+      DEMO_FRAMES_PATH " --frames 1 --out {out}/firmware --command 'hello from the M0+'"},
+     "firmware/frame-0001.png",
+     {}},
     // The window as drawn and inverted, each framed in grey: the headless
     // frames hold exactly the window's pixels (the window tests prove it).
     {"window.png",

@@ -8,7 +8,9 @@
 // inputs near the int limits, with pictures worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -17,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "renderer/shapes.h"
+#include "renderer/walks.h"
 #include "tests/reference_renderer.h"
 #include "tests/test_frame.h"
 
@@ -638,7 +642,122 @@ INSTANTIATE_TEST_SUITE_P(
         // The first column of this 'A' is FF: one block of the scale, which
         // covers the frame.
         LimitCase{"CharScaledToTheMaximum",
-                  text(Kind::kCharScaled, {0, 0, kMax / 8}, "A", &font_m38_obj), kAll}),
+                  text(Kind::kCharScaled, {0, 0, kMax / 8}, "A", &font_m38_obj), kAll},
+        // Rows 7 * scale and below lie past the int maximum.
+        LimitCase{"CharScaledWithRowsPastTheMaximum",
+                  text(Kind::kCharScaled, {0, 0, 306783379}, "A", &font_m38_obj), kAll},
+        LimitCase{"CharScaledByTheMaximum",
+                  text(Kind::kCharScaled, {-3, 0, kMax}, "A", &font_m38_obj), kAll},
+        // dx = 2^32 - 4: the one y step comes after 2^31 - 2 x steps, at x = 1.
+        LimitCase{"LineAcrossTheWholeIntRange", make(Kind::kLine, {kMin + 3, 1, kMax, 2}),
+                  "........\n"
+                  "#.......\n"
+                  ".#######\n"
+                  "........\n"},
+        // Twice the first error term, 2 (2^31 - 2), is past the int range;
+        // the y step comes only after 2^30 x steps.
+        LimitCase{"LineOfTwiceTheIntErrorTerm", make(Kind::kLine, {0, 0, kMax, 1}),
+                  "########\n"
+                  "........\n"
+                  "........\n"
+                  "........\n"},
+        LimitCase{"SteepLineOfTwiceTheIntErrorTerm", make(Kind::kLine, {1, 0, 2, kMax}),
+                  ".#......\n"
+                  ".#......\n"
+                  ".#......\n"
+                  ".#......\n"},
+        // 9 * 10^8 rows: from the x step half way down, the error term is
+        // near -1.5 times that, and twice it past the int range.
+        LimitCase{"SteepLineEnteredPastItsStep", make(Kind::kLine, {0, -500000000, 1, 400000000}),
+                  ".#......\n"
+                  ".#......\n"
+                  ".#......\n"
+                  ".#......\n"},
+        // x + w - 1 is past the int maximum: the right edge is off the frame.
+        LimitCase{"RectangleReachingPastTheMaximum", make(Kind::kRectangle, {5, 1, kMax, 2}),
+                  "........\n"
+                  ".....###\n"
+                  ".....###\n"
+                  "........\n"},
+        // Radius 1: the left corners about (6, 1) and (6, 2), the right ones
+        // past the int maximum.
+        LimitCase{"RoundedRectangleReachingPastTheMaximum",
+                  make(Kind::kRoundedRectangle, {5, 0, kMax, 4, 1}),
+                  "......##\n"
+                  ".....#..\n"
+                  ".....#..\n"
+                  "......##\n"},
+        // The split vertex needs 40000 * 60000: x3 = 30000, so the upper part
+        // has the edges 0 and 0.75 per row.
+        LimitCase{"TriangleWhoseSplitPassesTheIntRange",
+                  make(Kind::kFilledTriangle, {0, 0, 0, 40000, 60000, 80000}),
+                  "#.......\n"
+                  "#.......\n"
+                  "##......\n"
+                  "###.....\n"},
+        // Slopes of +-1 / (10^8 + 3): added to 5 in single precision they
+        // change nothing, so every row keeps the span 5 to 5, down to the
+        // base row, where exact ends would be 4 and 6.
+        LimitCase{"TriangleWhoseEdgesStopMoving",
+                  make(Kind::kFilledTriangle, {5, -100000000, 6, 3, 4, 3}),
+                  ".....#..\n"
+                  ".....#..\n"
+                  ".....#..\n"
+                  ".....#..\n"},
+        // (y1 - y0)(x2 - x0) = (2^31 + 1)(2^32 - 1) passes even the 64-bit
+        // range; the apex lies at the int minimum, far left of the frame.
+        LimitCase{"TriangleWhoseSplitPasses64Bits",
+                  make(Kind::kFilledTriangle, {kMin, -3, kMax, kMax - 1, kMax, kMax}), kNothing},
+        // The top of a circle of radius R = 1.5 * 10^9 on row 1: only its
+        // topmost pixel there; the next row holds x = R - 1 for every y with
+        // y^2 + 2y <= 2R - 1, far wider than the frame.
+        LimitCase{"CircleOfHugeRadiusAcrossTheTop",
+                  make(Kind::kCircle, {4, 1 + 1500000000, 1500000000}),
+                  "........\n"
+                  "....#...\n"
+                  "####.###\n"
+                  "........\n"},
+        LimitCase{"ArcOfHugeRadiusAcrossTheTop",
+                  make(Kind::kArc, {4, 1 + 1500000000, 1500000000, 180, 360}),
+                  "........\n"
+                  "....#...\n"
+                  "####.###\n"
+                  "........\n"},
+        LimitCase{"ArcOfHugeRadiusTurnedAway",
+                  make(Kind::kArc, {4, 1 + 1500000000, 1500000000, 0, 180}), kNothing},
+        // rx^2 = 2.5 * 10^9: the flat region stays at y = 10 for every x up
+        // to 15410, and its other rows and the steep region lie far off.
+        LimitCase{"EllipseFlatAndWide", make(Kind::kEllipse, {4, 12, 50000, 10}),
+                  "........\n"
+                  "........\n"
+                  "########\n"
+                  "........\n"},
+        // Both radii R = 1.5 * 10^9: the flat region keeps y = R while
+        // 2x^2 < 2R - 1, and so covers its row across the frame.
+        LimitCase{"EllipseOfHugeRadiiAcrossTheTop",
+                  make(Kind::kEllipse, {4, 1 + 1500000000, 1500000000, 1500000000}),
+                  "........\n"
+                  "########\n"
+                  "........\n"
+                  "........\n"},
+        // Row cy - ry is the single pixel (cx, cy - ry); the row below it
+        // reaches floor(sqrt(2R - 1)) = 54772 to either side.
+        LimitCase{"FilledEllipseOfHugeRadiiAcrossTheTop",
+                  make(Kind::kFilledEllipse, {4, 1 + 1500000000, 1500000000, 1500000000}),
+                  "........\n"
+                  "....#...\n"
+                  "########\n"
+                  "########\n"},
+        // The third cell would lie at 5 + 2 (2^31 - 1), past the int maximum:
+        // only the first 'M' reaches the frame, its columns 0 to 2.
+        LimitCase{"StringAdvancingPastTheMaximum",
+                  text(Kind::kString, {5, 0, kMax - 8}, "MMM", &font_m38_obj),
+                  ".....##.\n"
+                  ".....###\n"
+                  ".....###\n"
+                  ".....##.\n"},
+        LimitCase{"ScaledStringAdvancingPastTheMaximum",
+                  text(Kind::kStringScaled, {0, 0, 1 << 29, 1}, "AA", &font_m38_obj), kAll}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The plain forms against the fast paths where both stay inside 32 bits,
@@ -663,6 +782,315 @@ TEST(FastPathLimitsCompared, SameBytesNearTheLimits) {
         ASSERT_EQ(compare(op, s), "") << "kind " << static_cast<int>(op.kind);
       }
     }
+  }
+}
+
+// ---- Large shapes seen through a small window ------------------------------
+
+// A shape far larger than its window is entered where it meets the window,
+// deep into its walk: circles, arcs and corner arcs up to radius 4000,
+// ellipses with a radius past the length that is walked from the start,
+// filled ellipses, lines up to 40000 pixels long, each placed so that its
+// outline passes a point of the window, which sits anywhere on a 64 x 48
+// frame. The per-pixel forms walk every step.
+Op shape_through(std::mt19937& random, int px, int py) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const double turn = std::uniform_real_distribution<double>(0, 6.283185307179586)(random);
+  const double c = std::cos(turn);
+  const double sn = std::sin(turn);
+  switch (pick(0, 6)) {
+    case 0: {
+      const int r = pick(50, 4000);
+      return make(Kind::kCircle, {px - static_cast<int>(r * c), py - static_cast<int>(r * sn), r});
+    }
+    case 1: {
+      const int r = pick(50, 4000);
+      return make(Kind::kArc, {px - static_cast<int>(r * c), py - static_cast<int>(r * sn), r,
+                               pick(-400, 400), pick(-400, 400)});
+    }
+    case 2: {
+      const int r = pick(50, 4000);
+      return make(Kind::kCornerArc,
+                  {px - static_cast<int>(r * c), py - static_cast<int>(r * sn), r, pick(0, 3)});
+    }
+    case 3: {
+      // One radius past 1024, so that the ellipse is entered, the other
+      // anything from flat to round.
+      int rx = pick(1025, 3000);
+      int ry = pick(1, 3000);
+      if (pick(0, 1) == 1) std::swap(rx, ry);
+      if (pick(0, 7) == 0) rx = -rx;
+      return make(Kind::kEllipse,
+                  {px - static_cast<int>(rx * c), py - static_cast<int>(ry * sn), rx, ry});
+    }
+    case 4: {
+      int rx = pick(1, 1500);
+      const int ry = pick(1, 1500);
+      if (pick(0, 5) == 0) rx = -pick(1, 60);
+      return make(Kind::kFilledEllipse,
+                  {px - static_cast<int>(rx * c), py - static_cast<int>(ry * sn), rx, ry});
+    }
+    case 5: {
+      const int r = pick(50, 4000);
+      const int w = pick(2 * r, 2 * r + 60);
+      const int h = pick(2 * r, 2 * r + 60);
+      return make(Kind::kRoundedRectangle, {px - static_cast<int>(w * (c + 1) / 2),
+                                            py - static_cast<int>(h * (sn + 1) / 2), w, h, r});
+    }
+    default: {
+      const int length = pick(1000, 40000);
+      const double along = std::uniform_real_distribution<double>(0, 1)(random);
+      const int x0 = px - static_cast<int>(length * along * c);
+      const int y0 = py - static_cast<int>(length * along * sn);
+      return make(Kind::kLine,
+                  {x0, y0, x0 + static_cast<int>(length * c), y0 + static_cast<int>(length * sn)});
+    }
+  }
+}
+
+TEST(FastPathWindows, LargeShapesGiveTheSameBytesThroughASmallWindow) {
+  std::mt19937 random(20240229);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int cw = pick(1, 24);
+    const int ch = pick(1, 24);
+    const int cx = pick(-4, 60);
+    const int cy = pick(-4, 44);
+    const Op op = shape_through(random, cx + pick(0, cw - 1), cy + pick(0, ch - 1));
+    const bool color = pick(0, 1) == 1;
+    const Setting s{64, 48, pick(0, 4) != 0, cx, cy, cw, ch, color, pick(0, 2)};
+    ASSERT_EQ(compare(op, s), "") << "trial " << trial << ", kind " << static_cast<int>(op.kind)
+                                  << ", arguments " << op.a[0] << " " << op.a[1] << " " << op.a[2]
+                                  << " " << op.a[3] << " " << op.a[4];
+  }
+}
+
+// ---- The walks in closed form ----------------------------------------------
+
+namespace walks = renderer_internal;
+using Wide = __int128;
+
+// The line walk from (0, 0) to (dx, dy), dx, dy >= 0, step by step: the
+// minor steps taken and the error term before each major step.
+std::vector<std::pair<long long, long long>> line_walk(long long dx, long long dy) {
+  std::vector<std::pair<long long, long long>> out;
+  long long err = dx - dy;
+  long long x = 0;
+  long long y = 0;
+  while (true) {
+    out.push_back({dx >= dy ? y : x, err});
+    if (x == dx && y == dy) return out;
+    const long long e2 = 2 * err;
+    if (e2 >= -dy) {
+      err -= dy;
+      ++x;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      ++y;
+    }
+  }
+}
+
+// Every step of every line up to 48 long, both major axes, against the
+// walk; then steps of lines up to 2^32 - 1 long against the counts worked
+// out in 128 bits: k major steps take floor((2 minor k + major) / 2 major)
+// minor ones, and err = dx (1 + y steps) - dy (1 + x steps).
+TEST(WalkClosedForms, TheLineStandsWhereItsWalkStands) {
+  for (long long major = 1; major <= 48; ++major) {
+    for (long long minor = 1; minor <= major; ++minor) {
+      for (bool x_major : {true, false}) {
+        const auto walk = x_major ? line_walk(major, minor) : line_walk(minor, major);
+        for (long long k = 0; k <= major; ++k) {
+          const walks::LinePosition at = walks::line_position(k, major, minor, x_major);
+          ASSERT_EQ(static_cast<long long>(at.minor_steps), walk[k].first) << major << " " << minor;
+          ASSERT_EQ(at.err, walk[k].second) << major << " " << minor << " " << k;
+        }
+        for (long long j = 1; j <= minor; ++j) {
+          long long first = 0;
+          while (walk[first].first < j) ++first;
+          ASSERT_EQ(static_cast<long long>(walks::first_step_with_minor(j, major, minor)), first);
+        }
+      }
+    }
+  }
+  std::mt19937_64 random(5);
+  for (int trial = 0; trial < 200000; ++trial) {
+    const std::uint64_t major = 1 + random() % (trial % 2 == 0 ? 0xFFFFFFFFu : 5000u);
+    const std::uint64_t minor = 1 + random() % major;
+    const std::uint64_t k = random() % (major + 1);
+    const bool x_major = trial % 3 == 0;
+    const walks::LinePosition at = walks::line_position(k, major, minor, x_major);
+    const Wide steps = (Wide{2} * minor * k + major) / (Wide{2} * major);
+    ASSERT_EQ(static_cast<Wide>(at.minor_steps), steps);
+    const Wide dx = x_major ? major : minor;
+    const Wide dy = x_major ? minor : major;
+    const Wide x_steps = x_major ? Wide(k) : steps;
+    const Wide y_steps = x_major ? steps : Wide(k);
+    ASSERT_EQ(static_cast<Wide>(at.err), dx * (1 + y_steps) - dy * (1 + x_steps));
+    const std::uint64_t j = 1 + random() % minor;
+    const std::uint64_t first = walks::first_step_with_minor(j, major, minor);
+    auto minor_at = [&](std::uint64_t n) {
+      return (Wide{2} * minor * n + major) / (Wide{2} * major);
+    };
+    ASSERT_GE(minor_at(first), static_cast<Wide>(j));
+    if (first > 0) {
+      ASSERT_LT(minor_at(first - 1), static_cast<Wide>(j));
+    }
+  }
+}
+
+// The octant walk entered at its first step with y >= y_min and x <= x_max:
+// for every radius up to 400 and others up to 10^5 against the walk itself,
+// every entry near the walk's end among them; for radii up to the int
+// maximum, entering earlier and walking on reaches the same step.
+TEST(WalkClosedForms, TheOctantWalkIsEnteredWhereItsWalkStands) {
+  std::mt19937_64 random(7);
+  auto check_radius = [&](long long r) {
+    std::vector<walks::OctantStep<long long>> steps;
+    for (walks::OctantStep<long long> s{r, 0, 0}; s.x >= s.y; s.advance()) steps.push_back(s);
+    walks::OctantWalk walk(r);
+    for (int trial = 0; trial < 24; ++trial) {
+      const long long n = static_cast<long long>(steps.size());
+      const walks::OctantStep<long long>& near = steps[random() % n];
+      long long y_min = near.y + static_cast<long long>(random() % 3) - 1;
+      long long x_max = near.x + static_cast<long long>(random() % 3) - 1;
+      if (trial % 4 == 0) y_min = -5;
+      if (trial % 4 == 1) x_max = r + 5;
+      if (trial == 2) y_min = steps.back().y + 1;
+      if (trial == 3) x_max = -1;
+      long long expected = -1;
+      for (long long i = 0; i < n && expected < 0; ++i) {
+        if (steps[i].y >= y_min && steps[i].x <= x_max) expected = i;
+      }
+      walks::OctantStep<long long> got{};
+      ASSERT_EQ(walk.enter(y_min, x_max, got), expected >= 0) << r << " " << y_min << " " << x_max;
+      if (expected < 0) continue;
+      ASSERT_EQ(got.x, steps[expected].x) << r << " " << y_min << " " << x_max;
+      ASSERT_EQ(got.y, steps[expected].y);
+      ASSERT_EQ(got.err, steps[expected].err);
+    }
+  };
+  for (long long r = 0; r <= 400; ++r) check_radius(r);
+  for (int trial = 0; trial < 20; ++trial)
+    check_radius(400 + static_cast<long long>(random() % 100000));
+  for (int trial = 0; trial < 2000; ++trial) {
+    const long long r = static_cast<long long>(random() % 2147483648u);
+    walks::OctantWalk walk(r);
+    const long long y = static_cast<long long>(random() % (r / 2 + 1));
+    walks::OctantStep<long long> at{};
+    walks::OctantStep<long long> earlier{};
+    const bool has = walk.enter(y, r, at);
+    ASSERT_EQ(walk.enter(y > 40 ? y - 40 : 0, r, earlier), true);
+    while (earlier.x >= earlier.y && earlier.y < y) earlier.advance();
+    ASSERT_EQ(has, earlier.x >= earlier.y) << r << " " << y;
+    if (!has) continue;
+    ASSERT_EQ(at.x, earlier.x) << r << " " << y;
+    ASSERT_EQ(at.err, earlier.err);
+    const Wide x = at.x;
+    const Wide yy = at.y;
+    ASSERT_EQ(static_cast<Wide>(at.err), x * x + yy * yy + 2 * yy - Wide(r) * r);
+  }
+}
+
+// A region of the outlined ellipse entered at its first step with u >= u_min
+// and v <= v_max: every region with radii up to 40 and others up to 4000
+// against the walk, with many entries at the region's last steps, where the
+// walk may lag behind the closed form; for radii up to the int maximum,
+// entering earlier and walking on reaches the same step.
+TEST(WalkClosedForms, TheEllipseIsEnteredWhereItsWalkStands) {
+  std::mt19937_64 random(9);
+  auto check_region = [&](long long b, long long a) {
+    const walks::EllipseRegion<long long> region(b, a);
+    std::vector<walks::EllipseStep<long long>> steps;
+    for (auto s = region.start(); region.goes_on(s); region.advance(s)) steps.push_back(s);
+    const walks::EllipseRegion<walks::Int128> exact(b, a);
+    walks::EllipseEntry entry(exact, a);
+    const long long n = static_cast<long long>(steps.size());
+    for (int trial = 0; trial < 16; ++trial) {
+      const walks::EllipseStep<long long>& near =
+          steps[n - 1 -
+                static_cast<long long>(random() % (trial < 8 ? std::min<long long>(n, 6) : n))];
+      long long u_min = near.u + static_cast<long long>(random() % 3) - 1;
+      long long v_max = near.v + static_cast<long long>(random() % 3) - 1;
+      if (trial % 3 == 0) u_min = -2;
+      if (trial % 3 == 1) v_max = b + 2;
+      long long expected = -1;
+      for (long long i = 0; i < n && expected < 0; ++i) {
+        if (steps[i].u >= u_min && steps[i].v <= v_max) expected = i;
+      }
+      walks::EllipseStep<walks::Int128> got{};
+      ASSERT_EQ(entry.enter(u_min, v_max, got), expected >= 0)
+          << b << " " << a << " " << u_min << " " << v_max;
+      if (expected < 0) continue;
+      ASSERT_EQ(got.u, steps[expected].u) << b << " " << a << " " << u_min << " " << v_max;
+      ASSERT_EQ(got.v, steps[expected].v);
+      ASSERT_EQ(got.e.low(), steps[expected].e);
+      ASSERT_EQ(got.pu.low(), steps[expected].pu);
+      ASSERT_EQ(got.dv.low(), steps[expected].dv);
+    }
+  };
+  for (long long b = 1; b <= 40; ++b) {
+    for (long long a = 1; a <= 40; ++a) check_region(b, a);
+  }
+  for (int trial = 0; trial < 400; ++trial) {
+    long long b = 1 + static_cast<long long>(random() % 4000);
+    long long a = 1 + static_cast<long long>(random() % 4000);
+    if (trial % 3 == 0) b = 1 + static_cast<long long>(random() % 30);
+    if (trial % 3 == 1) a = 1 + static_cast<long long>(random() % 30);
+    check_region(b, trial % 5 == 0 ? -a : a);
+  }
+  for (int trial = 0; trial < 300; ++trial) {
+    long long b = 1 + static_cast<long long>(random() % 2147483647u);
+    long long a = 1 + static_cast<long long>(random() % 2147483647u);
+    if (trial % 3 == 0) b = 1 + static_cast<long long>(random() % 1000);
+    if (trial % 3 == 1) a = 1 + static_cast<long long>(random() % 1000);
+    const walks::EllipseRegion<walks::Int128> region(b, a);
+    walks::EllipseEntry entry(region, a);
+    const long long u = static_cast<long long>(random() % static_cast<unsigned long long>(a + 1));
+    walks::EllipseStep<walks::Int128> at{};
+    walks::EllipseStep<walks::Int128> earlier{};
+    const bool has = entry.enter(u, b, at);
+    bool earlier_has = entry.enter(u > 30 ? u - 30 : 0, b, earlier);
+    while (earlier_has && earlier.u < u) {
+      region.advance(earlier);
+      earlier_has = region.goes_on(earlier);
+    }
+    ASSERT_EQ(has, earlier_has) << b << " " << a << " " << u;
+    if (!has) continue;
+    ASSERT_EQ(at.v, earlier.v) << b << " " << a << " " << u;
+    ASSERT_TRUE(at.e == earlier.e);
+    ASSERT_TRUE(at.qv == earlier.qv);
+    ASSERT_TRUE(at.du == earlier.du);
+  }
+}
+
+// The triangle's differences of ints converted to single precision through
+// int: the same float as the conversion of the 64-bit value, ties between
+// two floats included, for every difference two ints can have.
+TEST(WalkClosedForms, DifferencesRoundToTheFloatOfTheirValue) {
+  std::vector<long long> values = {
+      0, 1, -1, INT_MAX, INT_MIN, 1LL << 31, -(1LL << 31) - 1, 0xFFFFFFFFLL, -0xFFFFFFFFLL};
+  // Around each power of two past 2^31: the ties sit at odd multiples of
+  // half a float step, 128 to 512 there.
+  for (int bits = 31; bits <= 31 + 1; ++bits) {
+    for (long long step : {128LL, 256LL, 512LL}) {
+      for (long long k = -3; k <= 3; ++k) {
+        const long long v = (1LL << bits) + k * step / 2;
+        for (long long d : {v - 1, v, v + 1}) {
+          values.push_back(d);
+          values.push_back(-d);
+        }
+      }
+    }
+  }
+  std::mt19937_64 random(11);
+  for (int trial = 0; trial < 100000; ++trial) {
+    values.push_back(static_cast<long long>(random() % 0x1FFFFFFFFull) - 0xFFFFFFFFLL);
+  }
+  for (long long d : values) {
+    if (d > 0xFFFFFFFFLL || d < -0xFFFFFFFFLL) continue;
+    ASSERT_EQ(renderer_internal::float_of(d), static_cast<float>(d)) << d;
   }
 }
 

@@ -1,7 +1,11 @@
 // The frame buffer's packing, set_pixel and the clipping rectangle.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/test_frame.h"
@@ -96,6 +100,40 @@ TEST(WholeBuffer, ConstructionLeavesTheBufferAsItWas) {
   EXPECT_EQ(bytes[2], 0x56);
 }
 
+// A frame of 46341 x 46341 pixels holds more pixels (2147488281) than an
+// int counts: the whole-buffer operations cover every one of its
+// 268436036 bytes, and the last pixel, bit 7 of the last byte, is where the
+// packing puts it.
+TEST(WholeBuffer, AFrameOfMorePixelsThanAnIntCounts) {
+  const int side = 46341;
+  const std::size_t bytes = 268436036;
+  const std::size_t guard = 16;
+  std::unique_ptr<unsigned char[]> storage(new unsigned char[bytes + 2 * guard]);
+  unsigned char* frame = storage.get() + guard;
+  for (std::size_t i = 0; i < guard; ++i) storage[i] = frame[bytes + i] = 0xA5;
+  frame[0] = frame[bytes / 2] = frame[bytes - 1] = 0x5A;
+  LowLevelRenderer renderer(frame, side, side);
+  renderer.clear_buffer();
+  EXPECT_EQ(frame[0], 0x00);
+  EXPECT_EQ(frame[bytes / 2], 0x00);
+  EXPECT_EQ(frame[bytes - 1], 0x00);
+  renderer.set_pixel(side - 1, side - 1, true);
+  EXPECT_EQ(frame[bytes - 1], 0x80);
+  EXPECT_TRUE(renderer.get_pixel(side - 1, side - 1));
+  EXPECT_FALSE(renderer.get_pixel(side - 2, side - 1));
+  // Pixels 2147488272 to 2147488279, the whole byte before the last.
+  renderer.draw_line(side - 9, side - 1, side - 2, side - 1, true);
+  EXPECT_EQ(frame[bytes - 2], 0xFF);
+  renderer.invert_buffer();
+  EXPECT_EQ(frame[0], 0xFF);
+  EXPECT_EQ(frame[bytes - 2], 0x00);
+  EXPECT_EQ(frame[bytes - 1], 0x7F) << "the spare bits flip too";
+  for (std::size_t i = 0; i < guard; ++i) {
+    EXPECT_EQ(storage[i], 0xA5);
+    EXPECT_EQ(frame[bytes + i], 0xA5);
+  }
+}
+
 // ---- Clipping --------------------------------------------------------
 
 // Offers every pixel of the frame, and a ring of pixels around it, to
@@ -187,6 +225,41 @@ TEST(Clipping, PointTestLooksAtTheRectangleOnlyNotTheFrame) {
   EXPECT_FALSE(frame.renderer.is_point_in_clip_rect(-6, 0));
   frame.renderer.set_pixel(50, 50, true);
   EXPECT_EQ(frame.hex(), "00 00") << "the frame still bounds set_pixel";
+}
+
+// A rectangle whose right and bottom edges lie past the int maximum reaches
+// to the frame's edges, for the point test, set_pixel and the drawing
+// operations alike.
+TEST(Clipping, ARectangleReachingPastTheIntRangeAdmitsTheSamePixelsEverywhere) {
+  const char* const inside =
+      "....\n"
+      ".###\n"
+      ".###\n"
+      ".###\n";
+  const std::vector<std::pair<const char*, void (*)(LowLevelRenderer&)>> drawings = {
+      {"set_pixel",
+       [](LowLevelRenderer& r) {
+         for (int y = 0; y < 4; ++y)
+           for (int x = 0; x < 4; ++x) r.set_pixel(x, y, true);
+       }},
+      {"draw_line",
+       [](LowLevelRenderer& r) {
+         for (int y = 0; y < 4; ++y)
+           for (int x = 0; x < 4; ++x) r.draw_line(x, y, x, y, true);
+       }},
+      {"draw_filled_rectangle",
+       [](LowLevelRenderer& r) { r.draw_filled_rectangle(0, 0, 4, 4, true); }},
+      {"draw_filled_circle", [](LowLevelRenderer& r) { r.draw_filled_circle(2, 2, 5, true); }},
+  };
+  for (const auto& drawing : drawings) {
+    TestFrame frame(4, 4);
+    frame.renderer.set_clip_rect(1, 1, INT_MAX, INT_MAX);
+    EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(2, 2));
+    EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(INT_MAX - 1, INT_MAX - 1));
+    EXPECT_FALSE(frame.renderer.is_point_in_clip_rect(0, 2));
+    drawing.second(frame.renderer);
+    EXPECT_EQ(frame.picture(), inside) << drawing.first;
+  }
 }
 
 TEST(Clipping, LaterRectangleReplacesTheEarlierOne) {

@@ -2,6 +2,7 @@
 // renderer's buffer.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "tests/test_frame.h"
@@ -50,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"OverlappingCells", &font_pzim3x5_obj, "TT", 1, -2, 4},
         WidthCase{"CellsEndingLeftOfTheStart", &font_pzim3x5_obj, "TTT", 1, -5, 0},
         // The demo title: 12 cells of 6 columns, 1 apart, at scale 2.
-        WidthCase{"DemoTitle", &font_HISKYF21_obj, "Drawing Demo", 2, 1, 166}),
+        WidthCase{"DemoTitle", &font_HISKYF21_obj, "Drawing Demo", 2, 1, 166},
+        // Widths beyond the int range are held to its maximum: they reach
+        // past every frame.
+        WidthCase{"PastTheIntMaximum", &font_m38_obj, "MMM", INT_MAX, 0, INT_MAX},
+        WidthCase{"SpacingPastTheIntMaximum", &font_m38_obj, "MMM", 1, INT_MAX, INT_MAX},
+        WidthCase{"SpacingBelowTheIntMinimum", &font_m38_obj, "MMM", 1, INT_MIN, 0}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(StringWidth, EqualsTheInkOfAFontInkedToItsCellEdges) {

@@ -1,5 +1,5 @@
-// The example that the README shows runs here, and the README shows it as
-// it is.
+// The example that the README shows runs here, and the README shows it and
+// the other programs it shows whole as they are.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -35,20 +35,30 @@ TEST(ReadmeExample, DrawsTheBadge) {
   EXPECT_FALSE(set(frame, 100, 100)) << "cleared background";
 }
 
-TEST(ReadmeExample, TheReadmeShowsTheExampleVerbatim) {
-  const std::string example = read_file(PROJECT_SOURCE_DIR "/examples/badge.cpp");
+// The programs the README shows whole, each in a cpp block exactly as the
+// file holds it.
+struct ShownFile {
+  const char* name;
+  const char* path;  // from the project's root
+};
+
+class ReadmeShows : public ::testing::TestWithParam<ShownFile> {};
+
+TEST_P(ReadmeShows, TheFileVerbatim) {
+  const std::string file = read_file(PROJECT_SOURCE_DIR "/" + std::string(GetParam().path));
   const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
-  ASSERT_FALSE(example.empty());
-  EXPECT_NE(readme.find("```cpp\n" + example + "```"), std::string::npos)
-      << "README.md should show examples/badge.cpp exactly, in a cpp block";
+  ASSERT_FALSE(file.empty()) << GetParam().path;
+  EXPECT_NE(readme.find("```cpp\n" + file + "```"), std::string::npos)
+      << "README.md should show " << GetParam().path << " exactly, in a cpp block";
 }
 
-TEST(ReadmeExample, TheReadmeShowsTheDemoFirmwareVerbatim) {
-  const std::string firmware = read_file(PROJECT_SOURCE_DIR "/firmware/firmware_demo.cpp");
-  const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
-  ASSERT_FALSE(firmware.empty());
-  EXPECT_NE(readme.find("```cpp\n" + firmware + "```"), std::string::npos)
-      << "README.md should show firmware/firmware_demo.cpp exactly, in a cpp block";
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadmeShows,
+    ::testing::Values(ShownFile{"Badge", "examples/badge.cpp"},
+                      ShownFile{"DemoFirmware", "firmware/firmware_demo.cpp"},
+                      ShownFile{"WindowProgram", "examples/hello_window.cpp"},
+                      ShownFile{"GoldenTest", "examples/weather_station/weather_station_test.cpp"},
+                      ShownFile{"WeatherStation", "examples/weather_station/main.cpp"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -1,11 +1,9 @@
-// The window programs and the golden test that the README shows whole: the
-// programs build, the README shows them as they are, and the first
-// program's headless frames hold what it draws.
+// The window program that the README shows whole builds, and its headless
+// frames hold what it draws (readme_example_test checks that the README
+// shows it as it is).
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "testing/panel_testing.h"
@@ -16,29 +14,6 @@
 #endif
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The programs and the test the README shows whole, each in a cpp block.
-class ReadmeShows : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ReadmeShows, TheFileVerbatim) {
-  const std::string example = read_file(std::string(PROJECT_SOURCE_DIR "/") + GetParam());
-  const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
-  ASSERT_FALSE(example.empty());
-  EXPECT_NE(readme.find("```cpp\n" + example + "```"), std::string::npos)
-      << "README.md should show " << GetParam() << " exactly, in a cpp block";
-}
-
-INSTANTIATE_TEST_SUITE_P(ReadmeWindowExample, ReadmeShows,
-                         ::testing::Values("examples/hello_window.cpp",
-                                           "examples/weather_station/weather_station_test.cpp",
-                                           "examples/weather_station/main.cpp"));
 
 TEST(ReadmeWindowExample, DrawsItsScreenHeadless) {
   const std::filesystem::path dir =

@@ -18,23 +18,9 @@
 #include "tests/test_frame.h"
 #include "tests/tool_folder_test.h"
 #include "text_fonts/text_fonts.h"
+#include "tools/tool_support.h"
 
 namespace {
-
-std::string utf8_of(std::uint32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
 
 // A FreeType face at one pixel size, rendering as the importer's users
 // compare it: FT_LOAD_TARGET_MONO with the font's own hinting.
@@ -205,7 +191,7 @@ TEST_F(TextFontTools, ImporterRefusesBadInputAndWritesNothing) {
   };
   const std::vector<Case> cases = {
       {"'" + path("absent.ttf") + "'" + out + " --size 12", 1,
-       path("absent.ttf") + ":0: cannot open the file"},
+       path("absent.ttf") + ": cannot be opened (No such file or directory)"},
       {"'" + path("not_a_font.ttf") + "'" + out + " --size 12", 1,
        path("not_a_font.ttf") + ":0: not a font FreeType can read"},
       {std::string("'") + DEJAVU_SANS + "'" + out, 1,
@@ -223,6 +209,10 @@ TEST_F(TextFontTools, ImporterRefusesBadInputAndWritesNothing) {
        "the font has none of the code points asked for"},
       {std::string("'") + DEJAVU_SANS + "'" + out + " --size 16 --name 9lives", 2,
        "the font's name '9lives' must be"},
+      {std::string("'") + DEJAVU_SANS + "'" + out + " --size 16 --name int", 2,
+       "the font's name 'int' must be"},
+      {std::string("'") + DEJAVU_SANS + "'" + out + " --size 16 --name 'a;b'", 2,
+       "the font's name 'a;b' must be"},
       {"'" + path("broken.bdf") + "'" + out, 1, path("broken.bdf") + ":7: "},
       {"'" + path("broken.bdf") + "'" + out + " --size 10", 2, "a BDF font has one size"},
       {std::string("'") + DEJAVU_SANS + "' '" + path("no/such/folder/out.tfont") + "' --size 16", 1,
@@ -272,6 +262,7 @@ TEST_F(TextFontTools, PackerRefusesBadArtWithTheLine) {
        ":7: kerning of U+0042 'B', which has no glyph"},
       {head + "line_height 9\n", ":5: 'line_height' is given twice"},
       {"bitmap_font 1bad\n", ":1: the name '1bad' must be letters"},
+      {"bitmap_font int\n", ":1: the name 'int' must be letters"},
   };
   for (const Case& c : cases) {
     const ToolRun r = pack(c.art);

@@ -190,6 +190,13 @@ TEST(Text, AScaledStringAtScaleOneEqualsThePlainString) {
   }
 }
 
+TEST(Text, ANullScaledStringDrawsNothing) {
+  TestFrame frame(8, 8);
+  frame.renderer.set_font(&font_5x5_obj);
+  frame.renderer.draw_string_scaled(0, 0, nullptr, 2, 1);
+  EXPECT_EQ(frame.picture(), picture_of(8, 8, {}));
+}
+
 TEST(Text, FontIsReadWhenDrawingNotWhenSet) {
   TestFrame frame(8, 8);
   frame.renderer.set_font(&font_5x5_obj);

@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FolderCase{"ImagePack", std::string(IMAGE_PACK_PATH) + " {DIR}/folder {DIR}/out"},
         FolderCase{"FontImport", std::string(FONT_IMPORT_PATH) + " {DIR}/folder {DIR}/out.font"},
+        FolderCase{"TextFontImport",
+                   std::string(TEXT_FONT_IMPORT_PATH) + " {DIR}/folder {DIR}/out.tfont --size 12"},
         FolderCase{"FontPack",
                    std::string(FONT_PACK_PATH) + " {DIR}/folder {DIR}/out.cpp {DIR}/out.h"},
         FolderCase{"PbmPack", std::string(PBM_PACK_PATH) + " {DIR}/folder name {DIR}/out.h"},

@@ -1,7 +1,6 @@
 #include "tools/bdf_font.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 
 #include "tools/tool_support.h"
@@ -18,18 +17,6 @@ constexpr int kFirstCode = 32;
 constexpr int kLastDrawnCode = 126;
 constexpr int kCellRows = 8;
 constexpr int kCellColumns = 8;
-
-std::vector<std::string_view> words_of(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
 
 class Parser {
  public:
@@ -78,11 +65,7 @@ class Parser {
     for (std::size_t i = 1; i <= count; ++i) {
       const std::string_view w = words_[i];
       long long value = 0;
-      const char* first = w.data();
-      const char* last = w.data() + w.size();
-      if (first != last && *first == '+') ++first;
-      const auto [end, error] = std::from_chars(first, last, value);
-      if (error != std::errc() || end != last) {
+      if (!parse_whole_number(w, value)) {
         return fail(std::string(key()) + ": '" + std::string(w) + "' is not a whole number");
       }
       if (value < low || value > high) {

@@ -31,14 +31,8 @@ constexpr const char* kUsage = "usage: dither_sheet INPUT OUT.png\n";
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (argc != 3) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
+  if (argc != 3) return usage_error(kUsage);
   Gray picture;
   if (!load_picture(argv[1], picture)) return 1;
   const double scale = std::min(static_cast<double>(kPanelWidth) / picture.width,

@@ -51,48 +51,40 @@ std::string not_bdf_hint(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
-  std::vector<std::string> positional;
+  if (asks_for_help(argc, argv, kUsage)) return 0;
   std::string name;
   ImportOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool has_value = i + 1 < argc;
-    if (arg == "--name" && has_value) {
-      name = argv[++i];
-    } else if (arg == "--baseline-row" && has_value) {
-      const std::string value = argv[++i];
+  const auto take = [&](const std::string& option, const std::string& value) {
+    if (option == "--name") {
+      name = value;
+    } else if (option == "--baseline-row") {
       if (value.size() != 1 || value[0] < '0' || value[0] > '7') {
         std::cerr << "font_import: --baseline-row takes a row from 0 to 7, not '" << value << "'\n";
-        return 2;
+        return false;
       }
       options.baseline_row = value[0] - '0';
-    } else if (arg == "--missing" && has_value) {
-      const std::string value = argv[++i];
+    } else if (option == "--missing") {
       if (value == "blank") {
         options.missing_blank = true;
       } else if (value == "error") {
         options.missing_blank = false;
       } else {
         std::cerr << "font_import: --missing takes blank or error, not '" << value << "'\n";
-        return 2;
+        return false;
       }
-    } else if (arg == "--strict") {
+    } else {  // --strict
       options.strict = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::cerr << "font_import: unknown option " << arg << "\n" << kUsage;
-      return 2;
-    } else {
-      positional.push_back(arg);
     }
-  }
-  if (positional.size() != 2) {
-    std::cerr << kUsage;
+    return true;
+  };
+  std::vector<std::string> positional;
+  std::string unknown;
+  if (!read_command_line(argc, argv, {"--name", "--baseline-row", "--missing"}, {"--strict"}, take,
+                         positional, unknown)) {
+    if (!unknown.empty()) std::cerr << "font_import: unknown option " << unknown << "\n" << kUsage;
     return 2;
   }
+  if (positional.size() != 2) return usage_error(kUsage);
   const std::string& input = positional[0];
   const std::string& output = positional[1];
   if (name.empty()) {

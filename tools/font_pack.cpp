@@ -475,10 +475,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 3 && args[0] == "--list") {
     return write_font_list(args[1], {args.begin() + 2, args.end()}) ? 0 : 1;
@@ -498,6 +495,5 @@ int main(int argc, char** argv) {
     Packer packer(args[0], false, wanted_name);
     return packer.run(args[1], args[2]) ? 0 : 1;
   }
-  std::cerr << kUsage;
-  return 2;
+  return usage_error(kUsage);
 }

@@ -21,6 +21,7 @@
 #include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
 #include "tools/bdf_font.h"
+#include "tools/sheet_picture.h"
 #include "tools/tool_support.h"
 
 namespace {
@@ -45,10 +46,6 @@ const char* const kSamples[] = {
     "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789",
     "the quick brown fox jumps over the lazy dog",
     "(a+b)=[c*d]/e!? 42% #1 \"ok\" 'x' @5 $3 & ~_|\\^`{};:,.<>",
-};
-
-struct Rect {
-  int x, y, w, h;
 };
 
 // The sheet as a one-bit frame plus the cell rectangles to tint, so that a
@@ -108,7 +105,7 @@ class Sheet {
       const int i = code - 33;
       const int x = kMargin + (i % kGlyphsPerRow) * cell_w;
       const int cy = y + (i / kGlyphsPerRow) * cell_h;
-      tints.push_back(Rect{x, cy, bpc * kGlyphScale, 8 * kGlyphScale});
+      cells.push_back(SheetRect{x, cy, bpc * kGlyphScale, 8 * kGlyphScale});
       renderer.draw_char_scaled(x, cy, static_cast<char>(code), kGlyphScale);
     }
     y += ((95 + kGlyphsPerRow - 1) / kGlyphsPerRow) * cell_h + 4;
@@ -123,36 +120,15 @@ class Sheet {
   // written whole or not at all; `inputs` are never written over.
   bool save(const std::string& path, const std::vector<std::string>& inputs,
             std::string& error) const {
-    const PanelRgb paper = {255, 255, 255};
-    const PanelRgb tint = {226, 232, 240};
-    const PanelRgb ink = {0, 0, 0};
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-    const auto put = [&](int x, int y, PanelRgb c) {
-      unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
-    };
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) put(x, y, paper);
-    for (const Rect& r : tints) {
-      for (int y = r.y; y < r.y + r.h && y < height; ++y)
-        for (int x = r.x; x < r.x + r.w && x < width; ++x) put(x, y, tint);
-    }
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const int i = y * width + x;
-        if ((bits[i / 8] >> (7 - i % 8)) & 1) put(x, y, ink);
-      }
-    }
-    return write_files_whole({{path, encode_rgb_png(rgb.data(), width, height)}}, inputs, error);
+    return write_files_whole({{path, font_sheet_png(bits.data(), width, height, cells)}}, inputs,
+                             error);
   }
 
  private:
   int width;
   int height;
   std::vector<unsigned char> bits;
-  std::vector<Rect> tints;
+  std::vector<SheetRect> cells;
 
  public:
   LowLevelRenderer renderer;
@@ -198,10 +174,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
   std::vector<NamedFont> chosen;
   std::vector<std::string> inputs;  // never to be written over
   std::vector<int> numbers;         // as in the index of all built-in fonts; 0 for none
@@ -224,8 +197,7 @@ int main(int argc, char** argv) {
   } else if (argc >= 4 && argc % 2 == 0 && std::strcmp(argv[1], "--bdf") == 0) {
     for (int i = 1; i + 1 < argc; i += 2) {
       if (std::strcmp(argv[i], "--bdf") != 0) {
-        std::cerr << "usage: font_sheet --bdf FILE.bdf [--bdf FILE.bdf ...] OUT.png\n";
-        return 2;
+        return usage_error("usage: font_sheet --bdf FILE.bdf [--bdf FILE.bdf ...] OUT.png\n");
       }
       imported.emplace_back();
       inputs.push_back(argv[i + 1]);
@@ -233,8 +205,7 @@ int main(int argc, char** argv) {
     }
     out = argv[argc - 1];
   } else {
-    std::cerr << kUsage;
-    return 2;
+    return usage_error(kUsage);
   }
   for (const NamedFont& named : chosen) {
     // Numbered as in the index of the whole sheet, also when shown alone.

@@ -80,7 +80,8 @@ bool parse_size(const std::string& text, int& w, int& h) {
   return w <= kLimits.max_side && h <= kLimits.max_side;
 }
 
-// Takes the value of one option; false after saying what is wrong.
+// Takes one option with its value (none for --invert); false after saying
+// what is wrong.
 bool take_option(const std::string& arg, const std::string& value, Options& o) {
   if (arg == "--size" || arg == "--fit") {
     if (!o.size_option.empty()) {
@@ -112,9 +113,11 @@ bool take_option(const std::string& arg, const std::string& value, Options& o) {
     }
     o.threshold = std::stoi(value);
     o.threshold_given = true;
+  } else if (arg == "--invert") {
+    o.invert = true;
   } else if (arg == "--name") {
     o.name = value;
-  } else {
+  } else {  // --preview
     o.preview = value;
   }
   return true;
@@ -122,21 +125,18 @@ bool take_option(const std::string& arg, const std::string& value, Options& o) {
 
 // Reads the command line; false after saying what is wrong.
 bool parse_options(int argc, char** argv, Options& o) {
+  const auto take = [&o](const std::string& option, const std::string& value) {
+    return take_option(option, value, o);
+  };
   std::vector<std::string> positional;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool valued = arg == "--size" || arg == "--fit" || arg == "--dither" ||
-                        arg == "--threshold" || arg == "--name" || arg == "--preview";
-    if (valued && i + 1 < argc) {
-      if (!take_option(arg, argv[++i], o)) return false;
-    } else if (arg == "--invert") {
-      o.invert = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::cerr << "image_pack: unknown option or missing value: " << arg << "\n" << kUsage;
-      return false;
-    } else {
-      positional.push_back(arg);
+  std::string unknown;
+  if (!read_command_line(argc, argv,
+                         {"--size", "--fit", "--dither", "--threshold", "--name", "--preview"},
+                         {"--invert"}, take, positional, unknown)) {
+    if (!unknown.empty()) {
+      std::cerr << "image_pack: unknown option or missing value: " << unknown << "\n" << kUsage;
     }
+    return false;
   }
   if (positional.size() != 2) {
     std::cerr << kUsage;
@@ -241,10 +241,7 @@ int pack(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
   Options options;
   if (!parse_options(argc, argv, options)) return 2;
   return pack(options);

@@ -40,14 +40,8 @@ bool read_pbm(const std::string& path, DecodedPicture& picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (argc != 4) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
+  if (argc != 4) return usage_error(kUsage);
   const std::string path = argv[1];
   BitmapSource bitmap;
   bitmap.name = argv[2];

@@ -13,6 +13,7 @@
 
 #include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
+#include "tools/sheet_picture.h"
 #include "tools/tool_support.h"
 
 namespace {
@@ -22,10 +23,6 @@ constexpr int kPanelHeight = 300;
 // Each panel pixel becomes a block of kScale - 1 pixels with one grid line.
 constexpr int kScale = 4;
 constexpr int kBorder = 12;
-
-struct Rect {
-  int x, y, w, h;
-};
 
 // The point at `degrees` (clockwise on the display, 0 to the right) on the
 // circle of radius r about (cx, cy), rounded to the nearest pixel.
@@ -165,9 +162,9 @@ void draw_cleared(LowLevelRenderer& r) {
 }
 
 // Shapes drawn under a clipping rectangle: the parts outside it are dropped.
-Rect draw_clipped(LowLevelRenderer& r) {
+SheetRect draw_clipped(LowLevelRenderer& r) {
   label(r, 138, 204, "CLIPPING RECTANGLE (TINTED)", true);
-  const Rect clip{146, 216, 104, 76};
+  const SheetRect clip{146, 216, 104, 76};
   r.set_clip_rect(clip.x, clip.y, clip.w, clip.h);
   r.draw_filled_circle(clip.x, clip.y, 30, true);
   r.draw_filled_circle(clip.x, clip.y, 20, false);
@@ -218,21 +215,11 @@ bool pixel_at(const std::vector<unsigned char>& bits, int x, int y) {
 
 // Set pixels light, clear pixels dark, as the panel shows them; inside the
 // clipping rectangle both take a blue cast.
-std::string gallery_png(const std::vector<unsigned char>& bits, const Rect& clip) {
-  const int w = kPanelWidth * kScale + 2 * kBorder;
-  const int h = kPanelHeight * kScale + 2 * kBorder;
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
-  const auto put = [&](int x, int y, PanelRgb c) {
-    unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * w + x) * 3;
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-  };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) put(x, y, PanelRgb{128, 132, 140});
-  for (int y = 0; y < kPanelHeight * kScale; ++y)
-    for (int x = 0; x < kPanelWidth * kScale; ++x)
-      put(kBorder + x, kBorder + y, PanelRgb{52, 56, 62});
+std::string gallery_png(const std::vector<unsigned char>& bits, const SheetRect& clip) {
+  SheetPicture picture(kPanelWidth * kScale + 2 * kBorder, kPanelHeight * kScale + 2 * kBorder,
+                       PanelRgb{128, 132, 140});
+  picture.fill(SheetRect{kBorder, kBorder, kPanelWidth * kScale, kPanelHeight * kScale},
+               PanelRgb{52, 56, 62});
   for (int y = 0; y < kPanelHeight; ++y) {
     for (int x = 0; x < kPanelWidth; ++x) {
       const bool in_clip = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
@@ -242,12 +229,11 @@ std::string gallery_png(const std::vector<unsigned char>& bits, const Rect& clip
       } else {
         c = in_clip ? PanelRgb{22, 44, 82} : PanelRgb{16, 18, 22};
       }
-      for (int dy = 0; dy < kScale - 1; ++dy)
-        for (int dx = 0; dx < kScale - 1; ++dx)
-          put(kBorder + x * kScale + dx, kBorder + y * kScale + dy, c);
+      picture.fill(SheetRect{kBorder + x * kScale, kBorder + y * kScale, kScale - 1, kScale - 1},
+                   c);
     }
   }
-  return encode_rgb_png(rgb.data(), w, h);
+  return picture.png();
 }
 
 constexpr const char* kUsage = "usage: shape_gallery OUT.png\n";
@@ -255,18 +241,12 @@ constexpr const char* kUsage = "usage: shape_gallery OUT.png\n";
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (argc != 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  if (asks_for_help(argc, argv, kUsage)) return 0;
+  if (argc != 2) return usage_error(kUsage);
   std::vector<unsigned char> bits((kPanelWidth * kPanelHeight + 7) / 8, 0);
   LowLevelRenderer renderer(bits.data(), kPanelWidth, kPanelHeight);
   draw_gallery(renderer);
-  const Rect clip = draw_clipped(renderer);
+  const SheetRect clip = draw_clipped(renderer);
   std::string error;
   if (!write_file_whole(argv[1], gallery_png(bits, clip), error)) {
     std::cerr << error << "\n";

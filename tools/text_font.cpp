@@ -8,20 +8,9 @@
 #include <sstream>
 
 #include "frame_files/whole_files.h"
+#include "tools/tool_support.h"
 
 namespace {
-
-std::vector<std::string_view> words_of(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
 
 // The line without its comment (from ';') and without a trailing '\r'.
 std::string_view content_of(std::string_view line) {
@@ -31,22 +20,8 @@ std::string_view content_of(std::string_view line) {
   return line;
 }
 
-bool valid_name(std::string_view name) {
-  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
-  for (char c : name) {
-    const bool ok =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 bool parse_int(std::string_view w, long long low, long long high, long long& value) {
-  const char* first = w.data();
-  const char* last = w.data() + w.size();
-  if (first != last && *first == '+') ++first;
-  const auto [end, error] = std::from_chars(first, last, value);
-  return error == std::errc() && end == last && first != last && value >= low && value <= high;
+  return parse_whole_number(w, value) && value >= low && value <= high;
 }
 
 // U+XXXX with 4 to 6 hexadecimal digits, at most U+10FFFF.
@@ -91,10 +66,10 @@ class ArtParser {
       if (key == "bitmap_font") {
         if (have_name) return fail("a second 'bitmap_font' line");
         if (words_.size() != 2) return fail("expected: bitmap_font NAME");
-        if (!valid_name(words_[1])) {
+        if (!is_cpp_name(std::string(words_[1]))) {
           return fail("the name '" + std::string(words_[1]) +
-                      "' must be letters, digits and '_', not starting with a digit: it "
-                      "becomes a C++ name");
+                      "' must be letters, digits and '_', not starting with a digit and not a "
+                      "C++ keyword: it becomes a C++ name");
         }
         font_.name = std::string(words_[1]);
         have_name = true;
@@ -280,26 +255,6 @@ class ArtParser {
   std::vector<std::string_view> words_;
 };
 
-std::string utf8_of(std::uint32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
 // Code points that are shown as themselves in comments: not controls, not
 // surrogates, not the ones that would break a comment line.
 bool printable(std::uint32_t c) {
@@ -357,18 +312,12 @@ std::string byte_list(const std::vector<std::uint8_t>& bytes, std::size_t from, 
   return out;
 }
 
-std::string base_name(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1);
-}
+// A text font's art is read whole, with the same limit as the built-in
+// fonts' art; a folder or an oversized file is named as such.
+constexpr std::size_t kMaxArtBytes = 16u << 20;
 
-bool read_file(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  text = bytes.str();
-  return !in.bad();
+bool read_file(const std::string& path, std::string& text, std::string& error) {
+  return read_whole_file(path, text, error, kMaxArtBytes);
 }
 
 }  // namespace
@@ -617,7 +566,8 @@ bool text_font_pack_wanted(const std::vector<std::string>& args) {
       continue;
     }
     std::string text;
-    return read_file(args[i], text) && is_text_font_art(text);
+    std::string error;
+    return read_file(args[i], text, error) && is_text_font_art(text);
   }
   return false;
 }
@@ -636,14 +586,15 @@ int text_font_pack_main(const std::vector<std::string>& all) {
     }
   }
   if (args.size() != 3) {
-    std::cerr << "usage: font_pack [--name NAME] [--compress] INPUT OUTPUT.cpp OUTPUT.h\n"
-                 "       (--compress: bitmap fonts of any size only)\n";
-    return 2;
+    return usage_error(
+        "usage: font_pack [--name NAME] [--compress] INPUT OUTPUT.cpp OUTPUT.h\n"
+        "       (--compress: bitmap fonts of any size only)\n");
   }
   const std::string& input = args[0];
   std::string text;
-  if (!read_file(input, text)) {
-    std::cerr << input << ":0: cannot open the file\n";
+  std::string error;
+  if (!read_file(input, text, error)) {
+    std::cerr << error << "\n";
     return 1;
   }
   TextFont font;
@@ -662,7 +613,6 @@ int text_font_pack_main(const std::vector<std::string>& all) {
     std::cerr << input << ":" << fault.line << ": " << fault.reason << "\n";
     return 1;
   }
-  std::string error;
   if (!write_files_whole({{args[1], packed.source}, {args[2], packed.header}}, {input}, error)) {
     std::cerr << error << "\n";
     return 1;

@@ -49,7 +49,7 @@ constexpr const char* kUsage =
 constexpr const char* kDefaultRanges = "0x20-0x7E,0xA0-0xFF,0x20AC,0x2026,0xFFFD";
 
 // Font files are small; anything far larger is not one.
-constexpr std::streamoff kMaxInputBytes = 256L << 20;
+constexpr std::size_t kMaxInputBytes = 256u << 20;
 constexpr int kMaxPixelSize = 1000;
 
 struct CodeRange {
@@ -330,43 +330,38 @@ bool import_freetype_font(const std::string& bytes, int& size, const std::vector
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asks_for_help(argc, argv)) {
-    std::cout << kUsage;
-    return 0;
-  }
-  std::vector<std::string> positional;
+  if (asks_for_help(argc, argv, kUsage)) return 0;
   std::string name;
   std::string range_list = kDefaultRanges;
   int size = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool has_value = i + 1 < argc;
-    if (arg == "--name" && has_value) {
-      name = argv[++i];
-    } else if (arg == "--size" && has_value) {
-      const std::string value = argv[++i];
+  const auto take = [&](const std::string& option, const std::string& value) {
+    if (option == "--name") {
+      name = value;
+    } else if (option == "--size") {
       long long v = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), v);
       if (error != std::errc() || end != value.data() + value.size() || v < 1 ||
           v > kMaxPixelSize) {
         std::cerr << "text_font_import: --size takes a pixel size from 1 to " << kMaxPixelSize
                   << ", not '" << value << "'\n";
-        return 2;
+        return false;
       }
       size = static_cast<int>(v);
-    } else if (arg == "--ranges" && has_value) {
-      range_list = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::cerr << "text_font_import: unknown option " << arg << "\n" << kUsage;
-      return 2;
-    } else {
-      positional.push_back(arg);
+    } else {  // --ranges
+      range_list = value;
     }
-  }
-  if (positional.size() != 2) {
-    std::cerr << kUsage;
+    return true;
+  };
+  std::vector<std::string> positional;
+  std::string unknown;
+  if (!read_command_line(argc, argv, {"--name", "--size", "--ranges"}, {}, take, positional,
+                         unknown)) {
+    if (!unknown.empty()) {
+      std::cerr << "text_font_import: unknown option " << unknown << "\n" << kUsage;
+    }
     return 2;
   }
+  if (positional.size() != 2) return usage_error(kUsage);
   const std::string& input = positional[0];
   const std::string& output = positional[1];
   std::vector<CodeRange> ranges;
@@ -379,31 +374,19 @@ int main(int argc, char** argv) {
     name = base_name(output);
     name = name.substr(0, name.find('.'));
   }
-  TextFontFault probe;
-  TextFont named;
-  if (!parse_text_font("bitmap_font " + name + "\nascent 0\ndescent 0\nline_height 1\n", named,
-                       probe)) {
+  if (!is_cpp_name(name)) {
     std::cerr << "text_font_import: the font's name '" << name
-              << "' must be letters, digits and '_', not starting with a digit (it becomes a C++ "
-                 "name); give one with --name\n";
+              << "' must be letters, digits and '_', not starting with a digit and not a C++ "
+                 "keyword (it becomes a C++ name); give one with --name\n";
     return 2;
   }
 
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
-    std::cerr << input << ":0: cannot open the file\n";
+  std::string text;
+  std::string error;
+  if (!read_whole_file(input, text, error, kMaxInputBytes)) {
+    std::cerr << error << "\n";
     return 1;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff bytes = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (bytes > kMaxInputBytes) {
-    std::cerr << input << ":0: " << bytes << " bytes is far too large for a font\n";
-    return 1;
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  const std::string text = contents.str();
 
   TextFont font;
   font.name = name;
@@ -438,7 +421,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!note.empty()) std::cerr << "text_font_import: note: " << note << "\n";
-  std::string error;
   if (!write_files_whole({{output, text_font_art(font, origin)}}, {input}, error)) {
     std::cerr << error << "\n";
     return 1;

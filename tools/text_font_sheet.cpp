@@ -14,6 +14,8 @@
 #include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
 #include "text_fonts/text_fonts.h"
+#include "tools/sheet_picture.h"
+#include "tools/tool_support.h"
 
 namespace {
 
@@ -24,10 +26,6 @@ constexpr int kGap = 4;
 const char* const kSamples[] = {
     "The quick brown fox jumps over the lazy dog. 0123456789",
     "21.5 \u00B0C  \u20AC12.50  \u00B5m  \u00BD  caf\xC3\xA9 na\xC3\xAFve \xC3\x85ngstr\xC3\xB6m",
-};
-
-struct Rect {
-  int x, y, w, h;
 };
 
 // Lays out (and, with a frame, draws) the sections; returns the height used.
@@ -62,9 +60,8 @@ class Sheet {
           x = kMargin;
           y += line + kGap;
         }
-        tints_.push_back(Rect{x, y, advance, line});
-        char utf8[8];
-        panel_.draw_text(x, y + font.get_ascent(), encode(range.first + i, utf8), font);
+        cells_.push_back(SheetRect{x, y, advance, line});
+        panel_.draw_text(x, y + font.get_ascent(), utf8_of(range.first + i).c_str(), font);
         x += advance + kGap;
       }
     }
@@ -80,51 +77,15 @@ class Sheet {
   // Ink black on white paper, glyph cells on a pale tint, as a palette
   // PNG written whole or not at all.
   bool save(const std::string& path) const {
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(kSheetWidth) * height_ * 3, 255);
-    const auto put = [&](int x, int y, PanelRgb c) {
-      unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * kSheetWidth + x) * 3;
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
-    };
-    for (const Rect& r : tints_) {
-      for (int y = r.y; y < r.y + r.h && y < height_; ++y)
-        for (int x = r.x; x < r.x + r.w && x < kSheetWidth; ++x) put(x, y, PanelRgb{226, 232, 240});
-    }
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < kSheetWidth; ++x) {
-        if (panel_.get_pixel(x, y)) put(x, y, PanelRgb{0, 0, 0});
-      }
-    }
     std::string error;
-    return write_file_whole(path, encode_rgb_png(rgb.data(), kSheetWidth, height_), error);
+    return write_file_whole(path, font_sheet_png(bits_.data(), kSheetWidth, height_, cells_),
+                            error);
   }
 
  private:
-  static const char* encode(std::uint32_t c, char* out) {
-    int n = 0;
-    if (c < 0x80) {
-      out[n++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      out[n++] = static_cast<char>(0xC0 | (c >> 6));
-      out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out[n++] = static_cast<char>(0xE0 | (c >> 12));
-      out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out[n++] = static_cast<char>(0xF0 | (c >> 18));
-      out[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    out[n] = '\0';
-    return out;
-  }
-
   int height_;
   std::vector<unsigned char> bits_;
-  std::vector<Rect> tints_;
+  std::vector<SheetRect> cells_;
   LowLevelRenderer panel_;
 };
 
@@ -132,16 +93,8 @@ class Sheet {
 
 int main(int argc, char** argv) {
   const char* usage = "usage: text_font_sheet OUT.png NAME [NAME ...]\n";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::cout << usage;
-      return 0;
-    }
-  }
-  if (argc < 3) {
-    std::cerr << usage;
-    return 2;
-  }
+  if (asks_for_help(argc, argv, usage)) return 0;
+  if (argc < 3) return usage_error(usage);
   std::vector<const NamedBitmapFont*> chosen;
   for (int i = 2; i < argc; ++i) {
     const NamedBitmapFont* found = nullptr;
