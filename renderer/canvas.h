@@ -21,13 +21,14 @@ namespace renderer_internal {
 // operation that calls it.
 namespace {
 
-// The few lines that every pixel of a run or a walk goes through are
-// always inlined, also under -Os, where a call for each pixel would cost
-// more than their code.
+// The few lines that every pixel of a run or a walk goes through, and the
+// row copies that every row of an image goes through (each called from one
+// place), are always inlined, also under -Os, where a call for each pixel
+// or row would cost more than their code.
 #if defined(__GNUC__)
-#define RENDERER_PER_PIXEL inline __attribute__((always_inline))
+#define RENDERER_ALWAYS_INLINE inline __attribute__((always_inline))
 #else
-#define RENDERER_PER_PIXEL inline
+#define RENDERER_ALWAYS_INLINE inline
 #endif
 
 // Word-wide copies need cheap unaligned loads and a known byte order; other
@@ -105,7 +106,7 @@ inline std::uint64_t frame_byte_count(int width, int height) {
 }
 
 // A byte's bits in the opposite order, a nibble at a time.
-RENDERER_PER_PIXEL unsigned reversed_byte(unsigned v) {
+RENDERER_ALWAYS_INLINE unsigned reversed_byte(unsigned v) {
   static constexpr unsigned char kNibbles[16] = {0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
                                                  0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF};
   return static_cast<unsigned>(kNibbles[v & 15u] << 4) | kNibbles[(v >> 4) & 15u];
@@ -116,7 +117,7 @@ inline unsigned reversed_bits(unsigned v, unsigned n) { return reversed_byte(v) 
 
 // Byte `old` of the frame with the 1 bits of v set to `fill` (0xFF to set
 // them, 0 to clear them): a drawing color without a branch.
-RENDERER_PER_PIXEL unsigned char painted(unsigned old, unsigned v, unsigned fill) {
+RENDERER_ALWAYS_INLINE unsigned char painted(unsigned old, unsigned v, unsigned fill) {
   return static_cast<unsigned char>((old & ~v) | (v & fill));
 }
 
@@ -380,14 +381,14 @@ class Canvas {
     const unsigned char* row_bits = bits + (from >> 3);
     unsigned bit = static_cast<unsigned>(from & 7u);
     if ((turn_ & 1) == 0) {
-      // Each row along a native row, backwards at a turn of 2.
-      for (std::size_t r = 0; r < rows; ++r) {
-        const int row_y = y + static_cast<int>(r);
+      // Each row along a native row, backwards at a turn of 2, from the
+      // row's first native bit, one row step after the row before's.
+      std::size_t to = turn_ == 0 ? bit_index(x, y) : bit_index(x + static_cast<int>(count - 1), y);
+      for (std::size_t r = 0; r < rows; ++r, to += y_step_) {
         if (turn_ == 0) {
-          copy_forwards(row_bits, bit, count, bit_index(x, row_y), invert, color);
+          copy_forwards(row_bits, bit, count, to, invert, color);
         } else {
-          copy_backwards(row_bits, bit, count, bit_index(x + static_cast<int>(count - 1), row_y),
-                         invert, color);
+          copy_backwards(row_bits, bit, count, to, invert, color);
         }
         const std::size_t next = static_cast<std::size_t>(bit) + stride;
         row_bits += next >> 3;
@@ -412,7 +413,7 @@ class Canvas {
   }
 
   // The index of pixel (x, y) of the window in the buffer's bit stream.
-  RENDERER_PER_PIXEL std::size_t bit_index(int x, int y) const {
+  RENDERER_ALWAYS_INLINE std::size_t bit_index(int x, int y) const {
     return base_ + static_cast<std::size_t>(x) * x_step_ + static_cast<std::size_t>(y) * y_step_;
   }
   // What the bit index gains from a pixel to the one right of it, and to
@@ -420,7 +421,7 @@ class Canvas {
   std::size_t x_step() const { return x_step_; }
   std::size_t y_step() const { return y_step_; }
   // The buffer's pixel with bit index i, set in `color`.
-  RENDERER_PER_PIXEL void write_bit(std::size_t i, bool color) {
+  RENDERER_ALWAYS_INLINE void write_bit(std::size_t i, bool color) {
     const unsigned char mask = static_cast<unsigned char>(0x80u >> (i & 7u));
     if (color) {
       buffer_[i >> 3] |= mask;
@@ -478,7 +479,7 @@ class Canvas {
   }
 
   // The bits of `mask` in buffer byte `byte`, set in `color`.
-  RENDERER_PER_PIXEL void write_mask(std::size_t byte, unsigned mask, bool color) {
+  RENDERER_ALWAYS_INLINE void write_mask(std::size_t byte, unsigned mask, bool color) {
     if (color) {
       buffer_[byte] |= static_cast<unsigned char>(mask);
     } else {
@@ -512,8 +513,9 @@ class Canvas {
   std::size_t y_step_ = 0;
 };
 
-inline void Canvas::copy_forwards(const unsigned char* bits, std::size_t from, std::size_t count,
-                                  std::size_t to, bool invert, bool color) {
+RENDERER_ALWAYS_INLINE void Canvas::copy_forwards(const unsigned char* bits, std::size_t from,
+                                                  std::size_t count, std::size_t to, bool invert,
+                                                  bool color) {
   // Up to the first byte boundary of the frame, bit group by bit group.
   const unsigned lead = static_cast<unsigned>(to & 7u);
   if (lead != 0) {
@@ -582,8 +584,9 @@ inline void Canvas::copy_forwards(const unsigned char* bits, std::size_t from, s
   }
 }
 
-inline void Canvas::copy_backwards(const unsigned char* bits, std::size_t from, std::size_t count,
-                                   std::size_t to, bool invert, bool color) {
+RENDERER_ALWAYS_INLINE void Canvas::copy_backwards(const unsigned char* bits, std::size_t from,
+                                                   std::size_t count, std::size_t to, bool invert,
+                                                   bool color) {
   // The native bits from `to` upwards take the image's bits from its end
   // downwards: each group of them is read forwards and reversed.
   std::size_t end = from + count;  // one past the image bits still to copy

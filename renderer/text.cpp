@@ -16,6 +16,8 @@ namespace {
 constexpr std::uint32_t kReplacementCharacter = 0xFFFDu;
 constexpr std::uint32_t kEllipsis = 0x2026u;
 
+long long max_ll(long long a, long long b) { return a < b ? b : a; }
+long long min_ll(long long a, long long b) { return a < b ? a : b; }
 bool fits_int(long long v) { return v >= INT_MIN && v <= INT_MAX; }
 int clamp_to_int(long long v) {
   if (v < INT_MIN) return INT_MIN;
@@ -220,12 +222,20 @@ int LowLevelRenderer::draw_text_run(int x, int baseline_y, const char* utf8, std
       continue;
     }
     // Rows above the window are decoded and dropped; decoding ends at the
-    // window's last row.
+    // window's last row. Each run is cut to the glyph's columns in the
+    // window, found once: the glyph meets the window, so they are a run of
+    // its own columns, and what is left of a run lies in the window.
     const int last_visible = static_cast<int>(bottom - 1 - gy);
     const int first_visible = static_cast<int>(top - gy);
+    const int col_from = static_cast<int>(max_ll(0, left - gx));
+    const int col_to = static_cast<int>(min_ll(g.width, right - gx));  // exclusive
     decode_runs(step.bitmap, g.width, g.height, last_visible, [&](int col, int row, int count) {
-      if (row >= first_visible) {
-        canvas.fill_row(gx + col, gx + col + count - 1, gy + row, text_color);
+      if (row < first_visible) return;
+      const int from = col > col_from ? col : col_from;
+      const int to = col + count < col_to ? col + count : col_to;
+      if (from < to) {
+        canvas.write_span(static_cast<int>(gx + from), static_cast<int>(gy + row),
+                          static_cast<std::size_t>(to - from), text_color);
       }
     });
   }
