@@ -79,6 +79,67 @@ inline Word reversed_word(Word v) {
 }
 #endif
 
+// Whole-byte fills. A hosted system's memset is fast for every length; the
+// C library of a microcontroller stores byte by byte below a few dozen
+// bytes, which is where most rows of a shape lie, so there the renderer
+// stores aligned words itself (a core without cheap unaligned stores
+// faults or splits them). The words are written through a type that may
+// alias the frame's bytes.
+#if defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || !defined(__GNUC__)
+#define RENDERER_OWN_FILL 0
+#else
+#define RENDERER_OWN_FILL 1
+#endif
+
+#if defined(__GNUC__)
+typedef std::uint32_t __attribute__((may_alias)) AliasedWord;
+
+// The n bytes from p on set to 0xFF when `color`, else to 0: up to three
+// bytes to the first word boundary, aligned words while four bytes are
+// left, then the last bytes. Without loops over single bytes, which the
+// compiler would turn back into calls of memset.
+RENDERER_ALWAYS_INLINE void fill_bytes_by_words(unsigned char* p, std::size_t n, bool color) {
+  const unsigned char v = color ? 0xFF : 0x00;
+  unsigned char* const end = p + n;
+  if (n >= 4) {
+    const unsigned lead = static_cast<unsigned>(0u - reinterpret_cast<std::uintptr_t>(p)) & 3u;
+    if (lead & 1u) *p++ = v;
+    if (lead & 2u) {
+      p[0] = v;
+      p[1] = v;
+      p += 2;
+    }
+    const std::uint32_t word = color ? 0xFFFFFFFFu : 0u;
+    AliasedWord* w = reinterpret_cast<AliasedWord*>(p);
+    AliasedWord* const words_end = w + (static_cast<std::size_t>(end - p) >> 2);
+    for (; words_end - w >= 4; w += 4) {
+      w[0] = word;
+      w[1] = word;
+      w[2] = word;
+      w[3] = word;
+    }
+    while (w != words_end) *w++ = word;
+    p = reinterpret_cast<unsigned char*>(w);
+  }
+  const std::size_t rest = static_cast<std::size_t>(end - p);  // 0 to 3
+  if (rest & 2u) {
+    p[0] = v;
+    p[1] = v;
+    p += 2;
+  }
+  if (rest & 1u) *p = v;
+}
+#endif
+
+// The n bytes from p on set to 0xFF when `color`, else to 0.
+RENDERER_ALWAYS_INLINE void fill_bytes(unsigned char* p, std::size_t n, bool color) {
+#if RENDERER_OWN_FILL
+  fill_bytes_by_words(p, n, color);
+#else
+  std::memset(p, color ? 0xFF : 0x00, n);
+#endif
+}
+
 // Bits from .. from + 7 of a one-bit image as one byte, first bit highest,
 // reading the second byte only when the eight bits reach into it.
 inline unsigned byte_at(const unsigned char* bits, std::size_t from) {
@@ -119,6 +180,17 @@ inline unsigned reversed_bits(unsigned v, unsigned n) { return reversed_byte(v) 
 // them, 0 to clear them): a drawing color without a branch.
 RENDERER_ALWAYS_INLINE unsigned char painted(unsigned old, unsigned v, unsigned fill) {
   return static_cast<unsigned char>((old & ~v) | (v & fill));
+}
+
+// The bits of `mask` set to `fill` in `rows` bytes, the first at p, each
+// `step` bytes after the one before.
+inline void paint_column(unsigned char* p, std::size_t rows, std::size_t step, unsigned mask,
+                         unsigned fill) {
+  const unsigned keep = ~mask & 0xFFu;
+  const unsigned set = mask & fill;
+  for (unsigned char* const end = p + rows * step; p != end; p += step) {
+    *p = static_cast<unsigned char>((*p & keep) | set);
+  }
 }
 
 // A block of 8 x 8 pixels turned from rows into columns. The block comes
@@ -336,7 +408,38 @@ class Canvas {
     const bool upright = (turn_ & 1) == 0;
     const std::size_t run = upright ? across : down;
     const std::size_t stride = static_cast<std::size_t>(width_);
-    for (std::size_t rows = upright ? down : across; rows > 0; --rows, first += stride) {
+    const std::size_t rows = upright ? down : across;
+    if (run == stride) {
+      // Whole native rows follow each other in the buffer without a gap:
+      // one run of all their bits, whole bytes filled at once.
+      write_run(first, run * rows, color);
+      return;
+    }
+    if ((stride & 7u) == 0 && rows > 1) {
+      // Rows of whole bytes: every run starts and ends at the same bits of
+      // its bytes, so its masks and its bytes are worked out once.
+      const std::size_t last = first + run - 1;
+      const unsigned head = 0xFFu >> (first & 7u);
+      const unsigned tail = (0xFF00u >> ((last & 7u) + 1)) & 0xFFu;
+      unsigned char* p = buffer_ + (first >> 3);
+      const std::size_t bytes = (last >> 3) - (first >> 3);
+      const std::size_t row_bytes = stride >> 3;
+      const unsigned fill = color ? 0xFFu : 0x00u;
+      // The column of first bytes, the column of last bytes, then the
+      // whole bytes between them row by row: each loop keeps few values.
+      if (bytes == 0) {
+        paint_column(p, rows, row_bytes, head & tail, fill);
+        return;
+      }
+      paint_column(p, rows, row_bytes, head, fill);
+      paint_column(p + bytes, rows, row_bytes, tail, fill);
+      if (bytes > 1) {
+        ++p;
+        for (std::size_t n = rows; n > 0; --n, p += row_bytes) fill_bytes(p, bytes - 1, color);
+      }
+      return;
+    }
+    for (std::size_t n = rows; n > 0; --n, first += stride) {
       write_run(first, run, color);
     }
   }
@@ -445,7 +548,7 @@ class Canvas {
       return;
     }
     write_mask(b0, head, color);
-    if (b1 > b0 + 1) std::memset(buffer_ + b0 + 1, color ? 0xFF : 0x00, b1 - b0 - 1);
+    if (b1 > b0 + 1) fill_bytes(buffer_ + b0 + 1, b1 - b0 - 1, color);
     write_mask(b1, tail, color);
   }
 
