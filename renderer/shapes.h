@@ -337,19 +337,21 @@ void fill_triangle_half(Canvas& canvas, int apex_x, long long apex_y, int step, 
     // them: every row from here on has this span. Looked at once a block.
     if (a.settled() && b.settled()) k = near;
   }
+  // The rows in the window, and their row numbers, fit an int.
+  const int left = canvas.left();
   const int right = canvas.right();
-  for (; k <= last; ++k) {
+  const int y = static_cast<int>(step > 0 ? apex_y + k : apex_y - k);
+  std::size_t origin = canvas.bit_index(0, y);
+  const std::size_t next = step > 0 ? canvas.y_step() : std::size_t{0} - canvas.y_step();
+  for (int rows = static_cast<int>(last - k) + 1; rows > 0; --rows, origin += next) {
     // The span from a to b, ends in either order, cut to the window's
-    // columns; its row is in the window.
+    // columns.
     int from = a.end(right);
     int to = b.end(right);
     if (from > to) std::swap(from, to);
-    if (from < canvas.left()) from = canvas.left();
+    if (from < left) from = left;
     if (to >= right) to = right - 1;
-    if (from <= to) {
-      canvas.write_span(from, static_cast<int>(apex_y + step * k),
-                        static_cast<std::size_t>(to - from) + 1, color);
-    }
+    if (from <= to) canvas.write_span_from(origin, from, to, color);
     a.advance();
     b.advance();
   }

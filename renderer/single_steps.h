@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "renderer/canvas.h"
+
 namespace renderer_internal {
 // Internal linkage, so that the compiler may fold each routine into the
 // operation that calls it.
@@ -86,14 +88,16 @@ class IntegerSteps {
     set(bits_of(start));
   }
 
-  void advance() {
+  // Inlined into the row loop, which adds once per row and end; the float
+  // addition is not.
+  RENDERER_ALWAYS_INLINE void advance() {
     const std::int32_t t = mantissa_ + delta_;
     const std::int32_t next = t + (round_up_ | (t & round_tie_));
     if (t >= kLow && next < kHigh) {
       mantissa_ = next;
       return;
     }
-    set(bits_of(value() + step_));
+    add_as_floats();
   }
 
   // As floats compare: the same bits, or zeros of either sign.
@@ -105,7 +109,13 @@ class IntegerSteps {
     return x == y || ((x | y) & 0x7FFFFFFFu) == 0;
   }
 
-  int end(int right) const {
+  RENDERER_ALWAYS_INLINE int end(int right) const {
+    // A value from 1 up to 2^24: m shifted right, the case of every frame
+    // of today; the shift is worked out with the binade.
+    if (end_shift_ >= 0) {
+      const std::uint32_t whole = static_cast<std::uint32_t>(mantissa_) >> end_shift_;
+      return whole < static_cast<std::uint32_t>(right) ? static_cast<int>(whole) : right;
+    }
     if (exponent_ < 127) return 0;  // |v| < 1, zero included
     if (negative_ != 0) return -1;
     if (exponent_ >= 158) return right;  // v >= 2^31
@@ -125,6 +135,14 @@ class IntegerSteps {
   // A delta that sends every addition to the float path.
   static constexpr std::int32_t kFloatOnly = -kHigh;
 
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  void
+  add_as_floats() {
+    set(bits_of(value() + step_));
+  }
+
   // The value from its bits, and the binade's delta and rounding.
   void set(std::uint32_t bits) {
     negative_ = bits >> 31;
@@ -133,6 +151,9 @@ class IntegerSteps {
     delta_ = kFloatOnly;
     round_up_ = 0;
     round_tie_ = 0;
+    end_shift_ = negative_ == 0 && exponent_ >= 127 && exponent_ <= 150
+                     ? static_cast<std::int32_t>(150 - exponent_)
+                     : -1;
     // Zero, subnormal, infinite and NaN values add as floats.
     if (exponent_ == 0 || exponent_ == 255) return;
     mantissa_ |= kLow;
@@ -175,6 +196,7 @@ class IntegerSteps {
   std::int32_t delta_ = kFloatOnly;
   std::int32_t round_up_ = 0;
   std::int32_t round_tie_ = 0;
+  std::int32_t end_shift_ = -1;  // for a positive value of 1 to 2^24, else -1
 };
 
 // The form the triangles use: floats where the core adds them, integers

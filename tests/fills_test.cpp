@@ -83,6 +83,139 @@ TEST(InvertBuffer, ComplementsExactlyTheBuffersBytesAtEveryAlignment) {
   }
 }
 
+// The cores' runs by words (this file builds them on the host too) over
+// a buffer at each offset from an aligned address: runs of every length
+// from every bit, those in words that reach past the buffer's ends among
+// them, set exactly their own bits.
+TEST(WordRuns, SetExactlyTheirBitsFromEveryBitAtEveryAlignment) {
+  for (std::size_t lead = 0; lead < 4; ++lead) {
+    for (std::size_t size : {1u, 3u, 5u, 9u, 14u}) {
+      for (std::size_t first = 0; first < size * 8; ++first) {
+        for (std::size_t count = 1; first + count <= size * 8; ++count) {
+          for (bool color : {true, false}) {
+            alignas(8) unsigned char storage[32];
+            for (std::size_t i = 0; i < sizeof storage; ++i) {
+              storage[i] = static_cast<unsigned char>(0x3C ^ (i * 37));
+            }
+            unsigned char expected[sizeof storage];
+            std::memcpy(expected, storage, sizeof storage);
+            unsigned char* const buffer = storage + 8 + lead;
+            for (std::size_t bit = first; bit < first + count; ++bit) {
+              const unsigned char mask = static_cast<unsigned char>(0x80u >> (bit & 7u));
+              unsigned char& b = expected[8 + lead + (bit >> 3)];
+              b = static_cast<unsigned char>(color ? (b | mask) : (b & ~mask));
+            }
+            // As the span writer describes the buffer to it.
+            const std::uintptr_t words = reinterpret_cast<std::uintptr_t>(buffer) - lead;
+            ri::write_run_by_words(words, first + lead * 8, count, lead != 0 ? 32 : 0,
+                                   ((lead + size) >> 2) * 32, color);
+            ASSERT_EQ(std::memcmp(storage, expected, sizeof storage), 0)
+                << "offset " << lead << ", " << size << " bytes, bits " << first << " + " << count;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A plain half of a filled triangle: the ends carried as floats, every
+// pixel of each row's span offered to the window one by one.
+void plain_half(ri::Canvas& canvas, int apex_x, long long apex_y, int step, long long count,
+                float da, float db, bool color) {
+  float a = static_cast<float>(apex_x);
+  float b = a;
+  auto truncated = [](float v) -> long long {
+    if (v >= 2147483647.0f) return INT_MAX;
+    if (v <= -2147483648.0f) return INT_MIN;
+    return static_cast<long long>(v);
+  };
+  for (long long k = 0; k < count; ++k) {
+    const long long from = std::max<long long>(std::min(truncated(a), truncated(b)), -1);
+    const long long to = std::min<long long>(std::max(truncated(a), truncated(b)), canvas.right());
+    for (long long x = from; x <= to; ++x) canvas.plot(x, apex_y + step * k, color);
+    a += da;
+    b += db;
+  }
+}
+
+// The span writer's fills (rectangles, rows, columns and triangle halves)
+// against the same pixels plotted one by one, on frames whose rows are
+// whole words, whole bytes and neither, in bands, at every turn, under
+// clipping, with the buffer at each offset from an aligned address and
+// guard bytes on both sides.
+TEST(SpanWriterFills, SetThePixelsThatPlottingEachWouldSet) {
+  std::mt19937 random(24);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  // Rows of a multiple of 32, 16 and 8 bits (whose first bits fall on
+  // one, two and four places in a word), and of others.
+  const int sizes[][2] = {{64, 20}, {400, 12}, {40, 37}, {200, 16},
+                          {72, 40}, {37, 23},  {203, 9}, {8, 3}};
+  for (int trial = 0; trial < 8000; ++trial) {
+    const int w = sizes[trial % 8][0];
+    const int h = sizes[trial % 8][1];
+    const int first_row = pick(-2, h - 1);
+    const int row_count = pick(0, h + 2);
+    const int turn = pick(0, 3);
+    const bool clip = pick(0, 3) == 0;
+    const int cx = pick(-3, 40), cy = pick(-3, 40), cw = pick(-1, 400), ch = pick(-1, 400);
+    const std::size_t lead = static_cast<std::size_t>(pick(0, 3));
+    const std::size_t bytes = static_cast<std::size_t>(ri::frame_byte_count(w, row_count));
+    // Guard bytes before the buffer; its end is the end of the allocation,
+    // so that the sanitizers see any word that reaches past it.
+    std::vector<unsigned char> fast(8 + lead + bytes);
+    for (unsigned char& b : fast) b = static_cast<unsigned char>(random());
+    std::vector<unsigned char> plain = fast;
+    // The vectors' data is aligned for any word: `lead` bytes on, it is
+    // not.
+    ri::Canvas on_fast(fast.data() + 8 + lead, w, h, first_row, row_count, turn, clip, cx, cy, cw,
+                       ch);
+    ri::Canvas on_plain(plain.data() + 8 + lead, w, h, first_row, row_count, turn, clip, cx, cy, cw,
+                        ch);
+    if (on_fast.empty()) continue;
+    const bool color = pick(0, 1) == 1;
+    const int kind = pick(0, 3);
+    // Wide and tall ones half of the time.
+    const bool large = pick(0, 1) == 0;
+    const int right = on_fast.right() - 1;
+    const int bottom = on_fast.bottom() - 1;
+    const int xa = pick(on_fast.left(), large ? std::min(on_fast.left() + 2, right) : right);
+    const int xb = pick(large ? std::max(xa, right - 2) : xa, right);
+    const int ya = pick(on_fast.top(), large ? std::min(on_fast.top() + 2, bottom) : bottom);
+    const int yb = pick(large ? std::max(ya, bottom - 2) : ya, bottom);
+    if (kind == 0) {
+      on_fast.fill_rect(xa, ya, xb, yb, color);
+      for (int y = ya; y <= yb; ++y) {
+        for (int x = xa; x <= xb; ++x) on_plain.plot(x, y, color);
+      }
+    } else if (kind == 1) {
+      // Ends past the window's, in either order.
+      const int from = xa - pick(0, 3);
+      const int to = xb + pick(0, 3);
+      if (pick(0, 1) == 0) {
+        on_fast.fill_row(from, to, ya, color);
+      } else {
+        on_fast.fill_row(to, from, ya, color);
+      }
+      for (int x = from; x <= to; ++x) on_plain.plot(x, ya, color);
+    } else if (kind == 2) {
+      on_fast.fill_column(xa, ya, yb, color);
+      for (int y = ya; y <= yb; ++y) on_plain.plot(xa, y, color);
+    } else {
+      const int apex_x = pick(-40, 440);
+      const long long apex_y = pick(-40, 440);
+      const int step = pick(0, 1) == 0 ? 1 : -1;
+      const long long count = pick(1, 480);
+      const float da = ri::slope(pick(-500, 500), pick(1, 480));
+      const float db = ri::slope(pick(-500, 500), pick(1, 480));
+      ri::fill_triangle_half<ri::IntegerSteps>(on_fast, apex_x, apex_y, step, count, da, db, color);
+      plain_half(on_plain, apex_x, apex_y, step, count, da, db, color);
+    }
+    ASSERT_EQ(fast, plain) << "trial " << trial << ", kind " << kind << ", frame " << w << " x "
+                           << h << ", rows " << first_row << " + " << row_count << ", turn " << turn
+                           << ", offset " << lead;
+  }
+}
+
 // ---- Span ends carried in integers --------------------------------------------------
 
 std::string hex_of(float v) {
