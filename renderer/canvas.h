@@ -303,7 +303,8 @@ class Canvas {
     const std::size_t lead = reinterpret_cast<std::uintptr_t>(frame) & 3u;
     const std::size_t size =
         native_width > 0 && row_count > 0
-            ? (static_cast<std::size_t>(native_width) * static_cast<std::size_t>(row_count) + 7) >> 3
+            ? (static_cast<std::size_t>(native_width) * static_cast<std::size_t>(row_count) + 7) >>
+                  3
             : 0;
     words_ = reinterpret_cast<std::uintptr_t>(frame) - lead;
     word_offset_ = lead * 8;
@@ -500,13 +501,14 @@ class Canvas {
       write_run(first, run * rows, color);
       return;
     }
-    if ((stride & 7u) == 0 && rows > 1) {
 #if RENDERER_OWN_FILL
+    // Rows of whole bytes on the cores (where a hosted memset fills each
+    // row's bytes, this would only add to it).
+    if ((stride & 7u) == 0 && rows > 1) {
       // Runs of a word and more on a few rows and more by words, where
       // working out their places pays.
       if (run >= 32 && rows >= 8 && fill_word_rows(first, run, rows, color)) return;
-#endif
-      // Rows of whole bytes: every run starts and ends at the same bits of
+      // Otherwise every run starts and ends at the same bits of
       // its bytes, so its masks and its bytes are worked out once.
       const std::size_t last = first + run - 1;
       const unsigned head = 0xFFu >> (first & 7u);
@@ -529,6 +531,7 @@ class Canvas {
       }
       return;
     }
+#endif
     for (std::size_t n = rows; n > 0; --n, first += stride) {
       write_run(first, run, color);
     }
