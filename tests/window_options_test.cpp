@@ -759,6 +759,17 @@ TEST_F(Headless, AFirmwaresFramesArePlayedThroughTheRefreshToo) {
   // Every pixel black, with a ghost of one eighth of its white.
   EXPECT_EQ(png_colours(out() + "/frame-0003-shown.png", 400, 300),
             std::vector<Rgb>(400 * 300, 0x202020));
+  // On a panel mounted turned, the firmware's frames are kept as it sent
+  // them, and the panel as it looks is seen as mounted.
+  const ProgramRun turned =
+      run_program(DEMO_FRAMES_PATH,
+                  {"--from-qemu", firmware, "--board", "microbit", "--frames", "3", "--out", out(),
+                   "--refresh", "partial", "--rotate", "90"},
+                  {"DISPLAY", "PATH=" + path});
+  ASSERT_TRUE(turned.exited_with(0)) << turned.err;
+  EXPECT_EQ(png_colours(out() + "/frame-0003.png", 400, 300), std::vector<Rgb>(400 * 300, kBlack));
+  EXPECT_EQ(png_colours(out() + "/frame-0003-shown.png", 300, 400),
+            std::vector<Rgb>(300 * 400, 0x202020));
   const ProgramRun accent = run_program(
       DEMO_FRAMES_PATH, {"--from-qemu", firmware, "--board", "microbit", "--accent", "red"},
       {"DISPLAY", "PATH=" + path});
