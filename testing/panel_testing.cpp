@@ -276,9 +276,7 @@ bool frame_from_picture(const std::string& art, FrameImage& image, std::string& 
   image.bits.assign((width * rows.size() + 7) / 8, 0);
   for (size_t y = 0; y < rows.size(); ++y) {
     for (size_t x = 0; x < width; ++x) {
-      if (rows[y][x] != '#') continue;
-      const size_t i = y * width + x;
-      image.bits[i / 8] = static_cast<unsigned char>(image.bits[i / 8] | (0x80 >> (i % 8)));
+      if (rows[y][x] == '#') image.set_pixel(static_cast<int>(x), static_cast<int>(y), true);
     }
   }
   return true;

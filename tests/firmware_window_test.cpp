@@ -90,12 +90,8 @@ class FirmwareWindowStandIn : public ::testing::Test {
   pid_t stand_in = -1;
 };
 
-PanelPicture all_white() {
-  PanelPicture picture;
-  picture.width = 400;
-  picture.height = 300;
-  picture.white.assign(400 * 300, 1);
-  return picture;
+FrameImage all_white() {
+  return FrameImage{400, 300, std::vector<unsigned char>(400 * 300 / 8, 0xFF)};
 }
 
 TEST_F(FirmwareWindowStandIn, ABadFrameEndsTheProgramWithOneLine) {

@@ -487,17 +487,8 @@ TEST_F(Headless, DemoFramesAreTheGoldenFrameAsDrawnThenInverted) {
     std::string error;
     ASSERT_TRUE(read_frame_file(out() + "/frame-000" + std::to_string(tick) + ".pbm", pbm, error))
         << error;
-    ASSERT_EQ(pbm.width, expected_frames::kWidth);
-    ASSERT_EQ(pbm.height, expected_frames::kHeight);
-    const std::vector<unsigned char> expected =
-        expected_frames::demo_pixels("Hello, panel", tick == 8);
-    int differing = 0;
-    for (int y = 0; y < pbm.height; ++y) {
-      for (int x = 0; x < pbm.width; ++x) {
-        differing += pbm.pixel(x, y) != (expected[y * pbm.width + x] != 0);
-      }
-    }
-    EXPECT_EQ(differing, 0) << "tick " << tick << ": pixels that differ from the golden frame";
+    EXPECT_EQ(describe_difference(pbm, expected_frame("Hello, panel", tick == 8)), "")
+        << "tick " << tick << ": against the golden frame";
   }
 }
 
