@@ -88,9 +88,9 @@ TEST_F(DemoScene, EmptyLineDrawsTheGoldenFrame) {
 
 TEST_F(DemoScene, TheTicksShowItAsDrawnThenInverted) {
   set_command("inbox");
-  PanelFrame frame(kPanelWidth, kPanelHeight, bit_buffer, demo_tick_draw());
+  PanelTick panel(kPanelWidth, kPanelHeight, bit_buffer, demo_tick_draw());
   for (int tick = 1; tick <= 8; ++tick) {
-    frame.tick(true, command_buffer);
+    panel.tick(true, command_buffer);
     if (tick == 1 || tick == 7) {
       EXPECT_EQ(describe_difference(panel_frame(), expected_frame("inbox", false)), "")
           << "tick " << tick;
