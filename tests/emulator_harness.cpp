@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -241,6 +242,22 @@ ScratchDir::~ScratchDir() {
   if (kept) return;
   std::error_code ignored;
   std::filesystem::remove_all(dir_path, ignored);
+}
+
+void WindowProgramTest::SetUp() {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  if (!scratch_label.empty()) name += "." + scratch_label;
+  scratch = std::make_unique<ScratchDir>(name);
+  server = std::make_unique<XvfbServer>(scratch->file("xvfb.log"));
+}
+
+void WindowProgramTest::TearDown() {
+  server.reset();
+  if (HasFailure()) {
+    scratch->keep();
+    std::cout << "The logs and pictures of this test are in " << scratch->path() << "\n";
+  }
 }
 
 XvfbServer::XvfbServer(const std::string& log_path, Connection when) : log(log_path) {

@@ -10,7 +10,9 @@
 #include <termios.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame_files/frame_files.h"
@@ -86,6 +88,25 @@ class XvfbServer {
   std::string name;
   std::string log;
   Display* connection = nullptr;
+};
+
+// A test with an X server and a scratch directory of its own, named after
+// the test (and `label`, when given). When the test fails, the directory,
+// with the server's log and whatever the test left there, is kept and named
+// on standard output. A fixture that starts programs on the server ends
+// them in its own TearDown before it calls this one, which stops the
+// server.
+class WindowProgramTest : public ::testing::Test {
+ protected:
+  explicit WindowProgramTest(std::string label = "") : scratch_label(std::move(label)) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<ScratchDir> scratch;
+  std::unique_ptr<XvfbServer> server;
+
+ private:
+  std::string scratch_label;
 };
 
 // The X window of one top-level client with the given title, or 0.

@@ -35,26 +35,14 @@ double seconds_between(HarnessClock::time_point from, HarnessClock::time_point t
   return std::chrono::duration<double>(to - from).count();
 }
 
-class EmulatorTest : public ::testing::Test {
+class EmulatorTest : public WindowProgramTest {
  protected:
-  void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::make_unique<ScratchDir>(std::string("emulator_window_test.") +
-                                           info->test_suite_name() + "." + info->name());
-    server = std::make_unique<XvfbServer>(scratch->file("xvfb.log"));
-  }
-
   void TearDown() override {
     if (HasFailure() && emulator) {
       std::ofstream(scratch->file("terminal.txt"), std::ios::binary) << emulator->output();
     }
     emulator.reset();
-    server.reset();
-    if (HasFailure()) {
-      scratch->keep();
-      std::cout << "The terminal's output, logs and pictures of this test are in "
-                << scratch->path() << "\n";
-    }
+    WindowProgramTest::TearDown();
   }
 
   // Starts the emulator and waits for its window; on a terminal it owns in
@@ -81,8 +69,6 @@ class EmulatorTest : public ::testing::Test {
         "");
   }
 
-  std::unique_ptr<ScratchDir> scratch;
-  std::unique_ptr<XvfbServer> server;
   std::unique_ptr<EmulatorProcess> emulator;
 };
 

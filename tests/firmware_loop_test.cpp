@@ -191,22 +191,16 @@ pid_t child_of(pid_t program, milliseconds timeout) {
   }
 }
 
-class FirmwareWindow : public ::testing::Test {
+class FirmwareWindow : public WindowProgramTest {
  protected:
+  FirmwareWindow() : WindowProgramTest(board_name()) {}
   void SetUp() override {
     SetUpFirmware();
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::make_unique<ScratchDir>(std::string("firmware_loop_test.") + info->name() + "." +
-                                           board_name());
-    server = std::make_unique<XvfbServer>(scratch->file("xvfb.log"));
+    WindowProgramTest::SetUp();
   }
   void TearDown() override {
     program.reset();
-    server.reset();
-    if (HasFailure()) {
-      scratch->keep();
-      std::cout << "The logs and pictures of this test are in " << scratch->path() << "\n";
-    }
+    WindowProgramTest::TearDown();
   }
 
   // demo_frames running the firmware in its window, in a terminal of its
@@ -225,8 +219,6 @@ class FirmwareWindow : public ::testing::Test {
     EXPECT_EQ(name, "qemu-system-arm");
   }
 
-  std::unique_ptr<ScratchDir> scratch;
-  std::unique_ptr<XvfbServer> server;
   std::unique_ptr<EmulatorProcess> program;
   pid_t qemu = -1;
 };

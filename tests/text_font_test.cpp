@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/panel_test_frame.h"
+#include "tests/text_art.h"
 #include "tiny.h"
 #include "tiny_fffd.h"
 #include "tiny_runs.h"
@@ -66,10 +67,31 @@ TEST_P(DrawTextPixels, WithTextColorFalseClearsExactlyThesePixels) {
   PanelTestFrame frame(12, 9, /*filled=*/true);
   frame.renderer.set_text_color(false);
   frame.renderer.draw_text(c.x, kBaseline, c.text.data(), c.text.size(), tiny);
-  std::string inverted = c.expected;
-  for (char& ch : inverted) ch = ch == '#' ? '.' : ch == '.' ? '#' : ch;
-  EXPECT_EQ(frame.picture(), inverted);
+  EXPECT_EQ(frame.picture(), inverse_picture(c.expected));
 }
+
+// A code point the font lacks, and one that is no UTF-8, draws a box as
+// tall as ascent + descent, half as wide, one column in.
+constexpr const char* kBoxThenA =
+    "............\n"
+    ".###..#.....\n"
+    ".#.#.#.#....\n"
+    ".#.#.###....\n"
+    ".#.#.#.#....\n"
+    ".#.#.#.#....\n"
+    ".#.#........\n"
+    ".###........\n"
+    "............\n";
+constexpr const char* kTwoBoxes =
+    "............\n"
+    ".###..###...\n"
+    ".#.#..#.#...\n"
+    ".#.#..#.#...\n"
+    ".#.#..#.#...\n"
+    ".#.#..#.#...\n"
+    ".#.#..#.#...\n"
+    ".###..###...\n"
+    "............\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Text, DrawTextPixels,
@@ -143,47 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "..######....\n"
                                "..######....\n"
                                "............\n"},
-                      // A box as tall as ascent + descent, half as wide, one column in.
-                      DrawCase{"MissingCodePointIsABox", 0, "ZA",
-                               "............\n"
-                               ".###..#.....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#.###....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#........\n"
-                               ".###........\n"
-                               "............\n"},
-                      DrawCase{"SequenceCutShortIsOneBox", 0, std::string("\xC3") + "A",
-                               "............\n"
-                               ".###..#.....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#.###....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#........\n"
-                               ".###........\n"
-                               "............\n"},
-                      DrawCase{"OverlongFormIsTwoBoxes", 0, "\xC0\x80",
-                               "............\n"
-                               ".###..###...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".###..###...\n"
-                               "............\n"},
+                      DrawCase{"MissingCodePointIsABox", 0, "ZA", kBoxThenA},
+                      DrawCase{"SequenceCutShortIsOneBox", 0, std::string("\xC3") + "A", kBoxThenA},
+                      DrawCase{"OverlongFormIsTwoBoxes", 0, "\xC0\x80", kTwoBoxes},
                       DrawCase{"NulByteAndLineFeedAreCodePoints", 0, std::string("\0\n", 2),
-                               "............\n"
-                               ".###..###...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".###..###...\n"
-                               "............\n"},
+                               kTwoBoxes},
                       DrawCase{"CutByTheFrame", -1, "A",
                                "............\n"
                                "#...........\n"

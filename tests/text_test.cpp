@@ -214,20 +214,21 @@ TEST(Text, FontIsReadWhenDrawingNotWhenSet) {
 // Two glyphs (space and '!'), three columns, every bit inked.
 const unsigned char kSolidGlyphs[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-TEST(CustomFont, CodesPastTheLastGlyphDrawNothing) {
-  const Font font(kSolidGlyphs, 2, 3, 8);
-  PanelTestFrame frame(10, 9);
-  frame.renderer.set_font(&font);
-  frame.renderer.draw_string(0, 0, " !\"", 0);
-  EXPECT_EQ(frame.picture(), picture_of(10, 9, block(0, 5, 0, 7)));
-}
-
-TEST(CustomFont, ItsHeightLimitsTheRowsDrawn) {
-  const Font font(kSolidGlyphs, 2, 3, 4);
-  PanelTestFrame frame(10, 9);
-  frame.renderer.set_font(&font);
-  frame.renderer.draw_string(0, 0, " !\"", 0);
-  EXPECT_EQ(frame.picture(), picture_of(10, 9, block(0, 5, 0, 3)));
+// Its two glyphs drawn down to its height; the code past its last glyph
+// draws nothing.
+TEST(CustomFont, ItsHeightLimitsTheRowsAndCodesPastTheLastGlyphDrawNothing) {
+  const struct {
+    int height;
+    int last_row;
+  } cases[] = {{8, 7}, {4, 3}};
+  for (const auto& c : cases) {
+    const Font font(kSolidGlyphs, 2, 3, c.height);
+    PanelTestFrame frame(10, 9);
+    frame.renderer.set_font(&font);
+    frame.renderer.draw_string(0, 0, " !\"", 0);
+    EXPECT_EQ(frame.picture(), picture_of(10, 9, block(0, 5, 0, c.last_row)))
+        << "height " << c.height;
+  }
 }
 
 // A column byte holds rows 0 to 7 only. Past row 31 a shift of the byte by

@@ -321,22 +321,11 @@ class SceneFrames {
   std::map<int, std::pair<std::string, std::string>> cache;
 };
 
-class WindowLibrary : public ::testing::Test {
+class WindowLibrary : public WindowProgramTest {
  protected:
-  void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::make_unique<ScratchDir>(std::string("window_library_test.") +
-                                           info->test_suite_name() + "." + info->name());
-    server = std::make_unique<XvfbServer>(scratch->file("xvfb.log"));
-  }
-
   void TearDown() override {
     program.reset();
-    server.reset();
-    if (HasFailure()) {
-      scratch->keep();
-      std::cout << "The logs and pictures of this test are in " << scratch->path() << "\n";
-    }
+    WindowProgramTest::TearDown();
   }
 
   // Starts the scene and waits for its window, titled `title` or, with
@@ -416,8 +405,6 @@ class WindowLibrary : public ::testing::Test {
     EXPECT_EQ(describe_settings_difference(program->settings(), program->settings_before()), "");
   }
 
-  std::unique_ptr<ScratchDir> scratch;
-  std::unique_ptr<XvfbServer> server;
   std::unique_ptr<TerminalProgram> program;
   XWindow window = 0;
 };

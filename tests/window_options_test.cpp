@@ -241,6 +241,13 @@ class Headless : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
   std::string out() const { return (dir / "frames").string(); }
+  // The refresh log the run wrote, whole.
+  std::string refresh_log() const {
+    std::ifstream log(out() + "/refresh-log.csv");
+    std::stringstream rows;
+    rows << log.rdbuf();
+    return rows.str();
+  }
 
   fs::path dir;
 };
@@ -581,12 +588,9 @@ TEST_F(Headless, PartialRefreshWritesThePanelAsShownWithGhostsOutlinesAndTheLog)
   EXPECT_EQ(run.out,
             "window_test_scene: 3 refreshes (1 full, 2 partial) over 3.5 s, 74% of the time "
             "refreshing\n");
-  std::ifstream log(out() + "/refresh-log.csv");
-  std::stringstream rows;
-  rows << log.rdbuf();
   // Only the tick's digit changes: columns 43 to 47 of rows 42 to 46, one
   // byte column.
-  EXPECT_EQ(rows.str(),
+  EXPECT_EQ(refresh_log(),
             "tick,kind,x,y,w,h,ms\n"
             "1,full,0,0,296,128,2000\n"
             "2,partial,40,42,8,5,300\n"
@@ -636,10 +640,7 @@ TEST_F(Headless, FullRefreshOfTheDemoLogsOnlyTheTicksThatShowSomethingNew) {
   EXPECT_EQ(run.out,
             "demo_frames: 2 refreshes (2 full, 0 partial) over 8.0 s, 50% of the time "
             "refreshing\n");
-  std::ifstream log(out() + "/refresh-log.csv");
-  std::stringstream rows;
-  rows << log.rdbuf();
-  EXPECT_EQ(rows.str(),
+  EXPECT_EQ(refresh_log(),
             "tick,kind,x,y,w,h,ms\n"
             "1,full,0,0,400,300,2000\n"
             "2,none,0,0,0,0,0\n"
@@ -677,10 +678,7 @@ TEST_F(Headless, AFirmwaresFramesArePlayedThroughTheRefreshToo) {
   EXPECT_EQ(run.out,
             "demo_frames: 2 refreshes (1 full, 1 partial) over 3.5 s, 66% of the time "
             "refreshing\n");
-  std::ifstream log(out() + "/refresh-log.csv");
-  std::stringstream rows;
-  rows << log.rdbuf();
-  EXPECT_EQ(rows.str(),
+  EXPECT_EQ(refresh_log(),
             "tick,kind,x,y,w,h,ms\n"
             "1,none,0,0,0,0,0\n"
             "2,full,0,0,400,300,2000\n"
