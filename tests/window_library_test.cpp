@@ -34,8 +34,8 @@
 #include <X11/Xutil.h>
 #undef Font
 
-#ifndef SCENE_PATH
-#error "SCENE_PATH and EMULATOR_PATH, the built programs' paths, are set by the build"
+#ifndef WINDOW_TEST_SCENE_PATH
+#error "WINDOW_TEST_SCENE_PATH and EMULATOR_PATH, the built programs' paths, are set by the build"
 #endif
 
 extern char** environ;
@@ -332,7 +332,8 @@ class WindowLibrary : public WindowProgramTest {
   // `prefix_only`, with a title that starts with it.
   void start(const std::vector<std::string>& args, const std::string& title,
              bool prefix_only = false) {
-    program = std::make_unique<TerminalProgram>(SCENE_PATH, args, server->display_name());
+    program =
+        std::make_unique<TerminalProgram>(WINDOW_TEST_SCENE_PATH, args, server->display_name());
     const auto deadline = HarnessClock::now() + kStartTimeout;
     auto find = [&]() {
       return prefix_only ? find_window_by_title_prefix(server->display(), title)
@@ -699,7 +700,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoDisplay{"EmulatorWithADeadDisplay", EMULATOR_PATH, "/nonexistent/panel-display:0",
                   "emulator: cannot open the window: the display \"/nonexistent/panel-display:0\" "
                   "does not answer; run it in a desktop session or under xvfb-run"},
-        NoDisplay{"UserProgram", SCENE_PATH, "",
+        NoDisplay{"UserProgram", WINDOW_TEST_SCENE_PATH, "",
                   "window_test_scene: cannot open the window: there is no display (DISPLAY is "
                   "not set); run it in a desktop session or under xvfb-run, or write image files "
                   "with --frames N --out DIR"}),
@@ -755,7 +756,7 @@ TEST_F(WindowLibrary, AWindowTheLibraryCannotMakeIsOneLineAndStatusOne) {
                     "no room for";
   }
   // Standard input, output and error, then the display check's connection.
-  TerminalProgram run(SCENE_PATH, {}, server->display_name(), 4);
+  TerminalProgram run(WINDOW_TEST_SCENE_PATH, {}, server->display_name(), 4);
   int status = 0;
   ASSERT_TRUE(run.wait_for_end(status, kEndTimeout));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe_wait_status(status);

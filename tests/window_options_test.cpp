@@ -20,9 +20,9 @@
 #include "tests/scene_as_shown.h"
 #include "tests/window_scene.h"
 
-#if !defined(SCENE_PATH) || !defined(EMULATOR_PATH) || !defined(DEMO_FRAMES_PATH)
+#if !defined(WINDOW_TEST_SCENE_PATH) || !defined(EMULATOR_PATH) || !defined(DEMO_FRAMES_PATH)
 #error \
-    "SCENE_PATH, EMULATOR_PATH and DEMO_FRAMES_PATH, the built programs' paths, are set by the build"
+    "WINDOW_TEST_SCENE_PATH, EMULATOR_PATH and DEMO_FRAMES_PATH, the built programs' paths, are set by the build"
 #endif
 
 namespace {
@@ -254,8 +254,8 @@ class Headless : public ::testing::Test {
 
 TEST_F(Headless, WritesEachTickAsPbmAndPngWithTheSchedule) {
   // No display at all: the mode must not need one.
-  const ProgramRun run =
-      run_program(SCENE_PATH, {"--frames", "17", "--out", out(), "--scale", "2"}, {"DISPLAY"});
+  const ProgramRun run = run_program(
+      WINDOW_TEST_SCENE_PATH, {"--frames", "17", "--out", out(), "--scale", "2"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.err, "");
   for (int tick = 1; tick <= 17; ++tick) {
@@ -291,8 +291,8 @@ TEST_F(Headless, WritesEachTickAsPbmAndPngWithTheSchedule) {
 }
 
 TEST_F(Headless, NoInvertKeepsEveryFrameAsDrawn) {
-  const ProgramRun run =
-      run_program(SCENE_PATH, {"--frames=9", "--out=" + out(), "--no-invert"}, {"DISPLAY"});
+  const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH,
+                                     {"--frames=9", "--out=" + out(), "--no-invert"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   for (int tick : {7, 8, 9}) {
     FrameImage pbm;
@@ -304,8 +304,9 @@ TEST_F(Headless, NoInvertKeepsEveryFrameAsDrawn) {
 }
 
 TEST_F(Headless, FramesShowTheCommandGiven) {
-  const ProgramRun run = run_program(
-      SCENE_PATH, {"--frames", "2", "--out", out(), "--command", "unit F"}, {"DISPLAY"});
+  const ProgramRun run =
+      run_program(WINDOW_TEST_SCENE_PATH, {"--frames", "2", "--out", out(), "--command", "unit F"},
+                  {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.out, "") << "nothing is entered, so nothing is printed";
   FrameImage pbm;
@@ -332,7 +333,7 @@ TEST_F(Headless, ABadFolderIsRefusedAndNothingIsWritten) {
     cases.push_back({(dir / "locked").string(), "no permission to write there"});
   }
   for (const Case& c : cases) {
-    const ProgramRun run = run_program(SCENE_PATH, {"--frames", "2", "--out", c.out});
+    const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH, {"--frames", "2", "--out", c.out});
     EXPECT_TRUE(run.exited_with(1)) << c.out << ": " << run.err;
     EXPECT_EQ(run.err,
               "window_test_scene: cannot write frames to " + c.out + ": " + c.reason + "\n");
@@ -347,7 +348,7 @@ TEST_F(Headless, ABadFolderIsRefusedAndNothingIsWritten) {
 TEST(HeadlessFolder, NobodyMayWriteToIsRefused) {
   // Permission bits do not bind root, but nobody may make files in /sys:
   // refused before the first frame (read-only), or at its first write.
-  const ProgramRun run = run_program(SCENE_PATH, {"--frames", "2", "--out", "/sys"});
+  const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH, {"--frames", "2", "--out", "/sys"});
   EXPECT_TRUE(run.exited_with(1)) << run.err;
   const bool refused =
       run.err ==
@@ -360,13 +361,13 @@ TEST(HeadlessFolder, NobodyMayWriteToIsRefused) {
 }
 
 TEST(WindowProgram, BadOptionsExitTwoWithAHintAndHelpExitsZero) {
-  const ProgramRun bad = run_program(SCENE_PATH, {"--scale", "12"});
+  const ProgramRun bad = run_program(WINDOW_TEST_SCENE_PATH, {"--scale", "12"});
   EXPECT_TRUE(bad.exited_with(2));
   EXPECT_EQ(bad.err,
             "window_test_scene: --scale needs a whole number from 1 to 8, not \"12\"\n"
             "Try 'window_test_scene --help'.\n");
   EXPECT_EQ(bad.out, "");
-  const ProgramRun help = run_program(SCENE_PATH, {"--help"});
+  const ProgramRun help = run_program(WINDOW_TEST_SCENE_PATH, {"--help"});
   EXPECT_TRUE(help.exited_with(0));
   EXPECT_EQ(help.out, window_usage("window_test_scene"));
   EXPECT_NE(help.out.find("--frames N --out DIR"), std::string::npos);
@@ -541,8 +542,9 @@ std::string colour_difference(const std::vector<Rgb>& actual, const std::vector<
 }
 
 TEST_F(Headless, AnAccentPlaneIsWrittenBesideEachFrameAndShownOverIt) {
-  const ProgramRun run = run_program(
-      SCENE_PATH, {"--frames", "2", "--out", out(), "--accent", "red", "--no-invert"}, {"DISPLAY"});
+  const ProgramRun run =
+      run_program(WINDOW_TEST_SCENE_PATH,
+                  {"--frames", "2", "--out", out(), "--accent", "red", "--no-invert"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.out, "");
   PanelTestFrame drawn(kSceneWidth, kSceneHeight);
@@ -579,7 +581,7 @@ TEST_F(Headless, AnAccentPlaneIsWrittenBesideEachFrameAndShownOverIt) {
 
 TEST_F(Headless, PartialRefreshWritesThePanelAsShownWithGhostsOutlinesAndTheLog) {
   const ProgramRun run = run_program(
-      SCENE_PATH,
+      WINDOW_TEST_SCENE_PATH,
       {"--frames", "3", "--out", out(), "--refresh", "partial", "--no-invert", "--show-windows"},
       {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
@@ -617,8 +619,8 @@ TEST_F(Headless, EachTicksFilesAreWrittenAllOrNone) {
   // Tick 2's panel as shown cannot be written: a folder has its name.
   fs::create_directories(dir / "frames" / "frame-0002-shown.png");
   const ProgramRun run = run_program(
-      SCENE_PATH, {"--frames", "3", "--out", out(), "--accent", "red", "--refresh", "partial"},
-      {"DISPLAY"});
+      WINDOW_TEST_SCENE_PATH,
+      {"--frames", "3", "--out", out(), "--accent", "red", "--refresh", "partial"}, {"DISPLAY"});
   EXPECT_TRUE(run.exited_with(1)) << run.err;
   EXPECT_EQ(run.err, "window_test_scene: " + out() +
                          "/frame-0002-shown.png: is a folder; an output must be a file\n");
