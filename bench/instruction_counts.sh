@@ -7,13 +7,20 @@
 #   against a memset of 480000 bytes (workload_instructions, inside
 #   measured_draws());
 # - with --text, the instructions to draw a line of 30 glyphs in each font
-#   of text_bench and per pixel it inks (inside measured_lines()).
+#   of text_bench and per pixel it inks (inside measured_lines());
+# - with --bands, the weather-like scene and the demo scene drawn in bands
+#   of rows and on a turned frame, against each drawn once whole and
+#   upright (workload_instructions).
 #
-#   bench/instruction_counts.sh [--text] [BUILD-DIR]     (default build/)
+#   bench/instruction_counts.sh [--text | --bands] [BUILD-DIR]     (default build/)
 set -euo pipefail
 text=false
+bands=false
 if [ "${1:-}" = --text ]; then
   text=true
+  shift
+elif [ "${1:-}" = --bands ]; then
+  bands=true
   shift
 fi
 build=${1:-build}
@@ -62,6 +69,30 @@ if $text; then
     awk -v n="$name" -v i="$per_line" -v p="$inked" \
       'BEGIN { printf "| %s | %d | %d | %.2f |\n", n, i, p, i / p }'
   done
+  exit 0
+fi
+
+if $bands; then
+  echo "| scene | drawn | instructions | ÷ whole, upright |"
+  echo "|---|---|---|---|"
+  row() {  # NAME SCENE HOW WHOLE
+    local n
+    n=$(count "$1")
+    echo "| $2 | $3 | $(mega "$n") | $(awk -v a="$n" -v b="$4" 'BEGIN { printf "%.2f", a / b }') |"
+  }
+  whole=$(count S)
+  echo "| weather-like | whole | $(mega "$whole") | 1.00 |"
+  row S30 weather-like "in ten 30-row bands" "$whole"
+  row S40 weather-like "in 40-row bands" "$whole"
+  row S8 weather-like "in 8-row bands" "$whole"
+  row S1 weather-like "turned 1" "$whole"
+  row S2 weather-like "turned 2" "$whole"
+  row S3 weather-like "turned 3" "$whole"
+  row S1b weather-like "turned 1, in 40-row bands" "$whole"
+  demo=$(count D)
+  echo "| demo | whole | $(mega "$demo") | 1.00 |"
+  row D40 demo "in 40-row bands" "$demo"
+  row D1 demo "turned 1" "$demo"
   exit 0
 fi
 

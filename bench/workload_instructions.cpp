@@ -5,7 +5,8 @@
 //
 //   workload_instructions NAME [REPETITIONS]
 //
-// NAME is one of the workloads (W1 ... W7 and their variants), "tick" (the
+// NAME is one of the workloads (W1 ... W7 and their variants), a scene in
+// bands or turned (S, S30, ... D1 of kBandWorkloads), "tick" (the
 // window's tick: clear, demo scene, inverted on 8 of every 16, convert to RGBA), "memset" (480000
 // bytes), or a cairo counterpart "cairo:W1" ... from cairo_workloads.h.
 #include <cstdio>
@@ -81,7 +82,10 @@ int main(int argc, char** argv) {
     for (const workloads::Workload& w : workloads::kWorkloads) {
       if (name == w.name) chosen_ours = w.draw;
     }
-    if (chosen_ours == nullptr) {
+    for (const workloads::BandWorkload& w : workloads::kBandWorkloads) {
+      if (name == w.name) chosen_plain = w.draw;
+    }
+    if (chosen_ours == nullptr && chosen_plain == nullptr) {
       std::fprintf(stderr, "%s: no workload %s\n", argv[0], name.c_str());
       return 2;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/girl_at_desk.h"
+#include "emulator/demo_scene.h"
 #include "emulator/frame.h"
 #include "emulator/rgba.h"
 #include "emulator/terminal.h"
@@ -146,6 +147,70 @@ inline const Workload kWorkloads[] = {
     {"F5", "line (-10^6, 150) to (10^6, 151)", line_far_across},
     {"F6", "ellipse 50000 x 10 at the centre", ellipse_flat_wide},
     {"F7", "filled triangle 10^6 rows tall, its base on the frame", triangle_far_tall},
+};
+
+// ---- Bands and rotation ------------------------------------------------------
+
+// A screen like a weather station's: the full-frame picture as its
+// background, a place name and a reading in scaled text, the bars of a
+// chart, 20 lines across the frame, a sun of a disc and a ring, the arc of
+// a gauge and a rounded border.
+inline void weather_like_scene(LowLevelRenderer& r) {
+  r.set_text_color(true);
+  r.draw_bitmap(girl_at_desk, 0, 0, kGirlAtDeskWidth, kGirlAtDeskHeight, true);
+  r.set_font(&font_HISKYF21_obj);
+  r.draw_string_scaled(12, 12, "Harbour Town", 3, 1);
+  r.set_font(&font_SUPERDIG_obj);
+  r.draw_string_scaled(12, 50, "21.5 C", 6, 1);
+  for (int i = 0; i < 12; ++i) {
+    const int bar = 20 + (i * 37) % 90;
+    r.draw_filled_rectangle(16 + 31 * i, 286 - bar, 22, bar, i % 2 == 0);
+  }
+  for (int i = 0; i < 20; ++i) r.draw_line(0, 15 * i, 399, 299 - 15 * i, i % 2 == 0);
+  r.draw_filled_circle(330, 70, 36, true);
+  r.draw_circle(330, 70, 48, true);
+  r.draw_arc(330, 70, 58, 135, 405, false);
+  r.draw_rounded_rectangle(0, 0, 400, 300, 16, true);
+}
+
+// The emulator's demo scene, as the window draws it on a cleared frame.
+inline void demo_scene(LowLevelRenderer& r) { draw_demo_scene(r); }
+
+// Draws a scene on the 400 x 300 logical frame, in bands of `rows` rows of
+// the native frame (the whole frame when rows is its height), each band
+// cleared first, with the frame turned `turns` quarter turns: the native
+// frame is 300 x 400 at an odd count.
+inline void draw_in_bands(void (*scene)(LowLevelRenderer&), int rows, int turns) {
+  static unsigned char buffer[kFrameBytes];
+  const int w = turns % 2 == 0 ? kWidth : kHeight;
+  const int h = turns % 2 == 0 ? kHeight : kWidth;
+  for (int top = 0; top < h; top += rows) {
+    const int count = h - top < rows ? h - top : rows;
+    LowLevelRenderer r(buffer, w, h, top, count);
+    r.set_rotation(turns);
+    r.clear_buffer();
+    scene(r);
+  }
+}
+
+struct BandWorkload {
+  const char* name;
+  const char* label;
+  void (*draw)();
+};
+
+inline const BandWorkload kBandWorkloads[] = {
+    {"S", "weather-like scene, whole", [] { draw_in_bands(weather_like_scene, 300, 0); }},
+    {"S30", "in ten 30-row bands", [] { draw_in_bands(weather_like_scene, 30, 0); }},
+    {"S40", "in 40-row bands", [] { draw_in_bands(weather_like_scene, 40, 0); }},
+    {"S8", "in 8-row bands", [] { draw_in_bands(weather_like_scene, 8, 0); }},
+    {"S1", "turned 1, whole", [] { draw_in_bands(weather_like_scene, 400, 1); }},
+    {"S2", "turned 2, whole", [] { draw_in_bands(weather_like_scene, 300, 2); }},
+    {"S3", "turned 3, whole", [] { draw_in_bands(weather_like_scene, 400, 3); }},
+    {"S1b", "turned 1, in 40-row bands", [] { draw_in_bands(weather_like_scene, 40, 1); }},
+    {"D", "demo scene, whole", [] { draw_in_bands(demo_scene, 300, 0); }},
+    {"D40", "in 40-row bands", [] { draw_in_bands(demo_scene, 40, 0); }},
+    {"D1", "turned 1, whole", [] { draw_in_bands(demo_scene, 400, 1); }},
 };
 
 // The refresh tick as the emulator's window runs it, with a command line of

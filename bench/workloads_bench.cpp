@@ -58,6 +58,16 @@ const int registered = [] {
   for (const workloads::Workload& w : workloads::kWorkloads) {
     benchmark::RegisterBenchmark((std::string("ours/") + w.name).c_str(), ours, w.draw);
   }
+  for (const workloads::BandWorkload& w : workloads::kBandWorkloads) {
+    benchmark::RegisterBenchmark((std::string("bands/") + w.name).c_str(),
+                                 [](benchmark::State& state, void (*draw)()) {
+                                   for (auto _ : state) {
+                                     draw();
+                                     benchmark::ClobberMemory();
+                                   }
+                                 },
+                                 w.draw);
+  }
   for (const cairo_workloads::Workload& w : cairo_workloads::kWorkloads) {
     benchmark::RegisterBenchmark((std::string("cairo/") + w.name).c_str(), cairo, w.draw);
   }

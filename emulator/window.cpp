@@ -17,6 +17,7 @@
 #include <streambuf>
 #include <vector>
 
+#include "emulator/bands.h"
 #include "emulator/display.h"
 #include "emulator/headless_frames.h"
 #include "emulator/qemu_firmware.h"
@@ -32,6 +33,7 @@ constexpr int kMaxTickMs = 60000;
 constexpr int kMaxFrames = 9999;
 constexpr int kMaxRefreshMs = 60000;
 constexpr int kMaxFullEvery = 9999;
+constexpr int kMaxBandRows = 10000;
 // Far beyond any panel, and small enough that width x height x 4 RGBA bytes
 // fit in an int.
 constexpr long kMaxPanelPixels = 16L * 1024 * 1024;
@@ -111,6 +113,10 @@ const ValueOption kValueOptions[] = {
     {"--frames",
      [](const std::string& v, WindowOptions& o, std::string& e) {
        return whole_number("--frames", v, 1, kMaxFrames, o.frames, e);
+     }},
+    {"--bands",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       return whole_number("--bands", v, 1, kMaxBandRows, o.bands, e);
      }},
     {"--title",
      [](const std::string& v, WindowOptions& o, std::string& e) {
@@ -263,6 +269,9 @@ std::string combination_error(const WindowOptions& o, bool have_out) {
   if (!o.firmware.empty() && !o.command.empty()) {
     return "--command cannot be given with --from-qemu: the firmware keeps its own command line";
   }
+  if (!o.firmware.empty() && o.bands > 0) {
+    return "--bands cannot be given with --from-qemu: the firmware draws its own frames";
+  }
   return "";
 }
 
@@ -275,6 +284,18 @@ TickDrawAccent panel_draw(const PanelApp& app) {
                            const std::string& command) {
     if (draw) draw(panel, tick, command);
   };
+}
+
+// What the frames are drawn by: the program's drawing, or with --bands the
+// same drawn band by band, with a line on standard error for each tick
+// whose frame differs from the drawing made whole.
+TickDrawAccent scene_drawing(const PanelApp& app, const WindowOptions& options,
+                             const std::string& name) {
+  if (options.bands <= 0) return panel_draw(app);
+  const int rows = options.bands;
+  return draw_in_bands(rows, panel_draw(app), [name, rows](const BandDifference& difference) {
+    std::cerr << name << ": " << band_difference_line(difference, rows) << std::endl;
+  });
 }
 
 // The accent colour the panel has: the one asked for, else the program's.
@@ -512,10 +533,12 @@ class FramePresenter {
 };
 
 // The loop: events, the terminal, a tick when one is due, presentation.
-void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window) {
+void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& window,
+              const std::string& name) {
   set_command_listener(app.on_command);
   const PanelAccent accent = panel_accent(app, options);
-  PanelTick panel(app.width, app.height, app.buffer, panel_draw(app), accent != PanelAccent::kNone);
+  PanelTick panel(app.width, app.height, app.buffer, scene_drawing(app, options, name),
+                  accent != PanelAccent::kNone);
   // Until the first tick the window shows the panel as it starts: clear,
   // or as the program's own buffer holds it.
   FramePresenter presenter(app, options, accent, panel.frame(), window);
@@ -623,7 +646,7 @@ int open_window(const PanelApp& app, const WindowOptions& options, const std::st
   const std::unique_ptr<PanelWindow> window = make_window(app, options, name, mention_frames);
   if (!window) return 1;
   if (!options.firmware.empty()) return run_firmware_loop(app, options, *window, firmware, name);
-  run_loop(app, options, *window);
+  run_loop(app, options, *window, name);
   return 0;
 }
 
@@ -706,7 +729,8 @@ int write_frames(const PanelApp& app, const WindowOptions& options, const std::s
   // As if typed without Enter: the line editor keeps what it would keep.
   for (char c : options.command) handle_command_char(c);
   const PanelAccent accent = panel_accent(app, options);
-  PanelTick panel(app.width, app.height, app.buffer, panel_draw(app), accent != PanelAccent::kNone);
+  PanelTick panel(app.width, app.height, app.buffer, scene_drawing(app, options, name),
+                  accent != PanelAccent::kNone);
   HeadlessFrames files(app.width, app.height, options, accent, panel.frame());
   for (int n = 1; n <= options.frames; ++n) {
     panel.tick(options.invert, command_buffer);
@@ -821,6 +845,10 @@ std::string window_usage(const std::string& program) {
          "                     full or partial also frame-0001-shown.png, the panel\n"
          "                     as it looks (ghosts grey), and refresh-log.csv\n"
          "  --command TEXT     with --frames: the command line the frames show as typed\n"
+         "  --bands N          draw the scene band by band, N rows at a time (1 to 10000),\n"
+         "                     as firmware short of RAM does, and show the frame the\n"
+         "                     bands make; each tick that differs from the scene drawn\n"
+         "                     whole prints how many pixels differ and the first\n"
          "  --from-qemu FIRMWARE.elf --board BOARD\n"
          "                     the firmware draws: qemu runs it on the emulated board,\n"
          "                     microbit (Cortex-M0+) or mps2-an386 (Cortex-M4F); the\n"

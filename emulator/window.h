@@ -75,6 +75,11 @@ struct WindowOptions {
   int frames = 0;       // above 0: headless, ticks 1 to `frames` into `out_dir`
   std::string out_dir;  // the folder the headless frames go to
   std::string command;  // headless: the line the frames show as typed
+  // Above 0: the drawing is made band by band in bands of this many rows,
+  // as a firmware short of RAM makes it, and the frame the bands make is
+  // shown; each tick whose frame differs from the drawing made whole prints
+  // one line on standard error.
+  int bands = 0;
   // How each new frame reaches the panel; instant, the default, shows it
   // at once as the window always has.
   RefreshOptions refresh;

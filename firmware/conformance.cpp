@@ -5,6 +5,12 @@
 // cores' integer, single-precision and double-precision arithmetic (filled
 // triangles, arcs) to the host's.
 //
+// Each group is drawn again on the frame turned by each quarter turn, and
+// band by band in bands of native rows of several heights: the same calls
+// for every band, each band's bytes folded after each call. A line for each
+// of those too; and the bands, joined, must hold the frame drawn whole at
+// the same turn, or the program says so and fails.
+//
 // Each random value is drawn in a statement of its own: the order in which
 // a call's arguments are evaluated is unspecified, and two compilers may
 // well pick different orders.
@@ -73,28 +79,120 @@ constexpr int kWideWidth = 96;
 constexpr int kWideHeight = 64;
 constexpr int kOddWidth = 61;
 constexpr int kOddHeight = 37;
-unsigned char wide_bytes[(kWideWidth * kWideHeight + 7) / 8];
-unsigned char odd_bytes[(kOddWidth * kOddHeight + 7) / 8];
+constexpr int kWideBytes = (kWideWidth * kWideHeight + 7) / 8;
+constexpr int kOddBytes = (kOddWidth * kOddHeight + 7) / 8;
+unsigned char wide_bytes[kWideBytes];
+unsigned char odd_bytes[kOddBytes];
+// A band's buffer, and the bands joined into a whole frame.
+unsigned char band_bytes[kWideBytes];
+unsigned char joined_bytes[kWideBytes];
+
+// How a group is drawn: on the frame turned `quarter_turns` times, whole
+// (band_rows 0) or in bands of band_rows native rows. The bands of a turn
+// come after the whole frame of that turn, which they are checked against.
+struct Layout {
+  const char* prefix;
+  int quarter_turns;
+  int band_rows;
+};
+
+const Layout kLayouts[] = {
+    {"", 0, 0},
+    {"bands 5 ", 0, 5},
+    {"bands 16 ", 0, 16},
+    {"turned 1 ", 1, 0},
+    {"turned 1 bands 7 ", 1, 7},
+    {"turned 2 ", 2, 0},
+    {"turned 2 bands 40 ", 2, 40},
+    {"turned 3 ", 3, 0},
+    {"turned 3 bands 1 ", 3, 1},
+};
+
+bool bit_of(const unsigned char* bytes, int i) { return ((bytes[i / 8] >> (7 - i % 8)) & 1) != 0; }
+
+// FNV-1a of a frame's pixels, spare bits left out.
+std::uint32_t pixels_hash(const unsigned char* bytes, int pixels) {
+  std::uint32_t hash = 2166136261u;
+  for (int i = 0; i < pixels; i += 8) {
+    const int n = pixels - i < 8 ? pixels - i : 8;
+    hash ^= bytes[i / 8] & (0xFF00u >> n);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+// Set when a band layout's joined frame differs from the whole frame.
+bool bands_differ = false;
 
 // One group: `calls` drawing calls on each frame, each preceded by a random
-// clipping state and followed by folding the frame into the checksum.
+// clipping state and followed by folding the frame (or the band) into the
+// checksum; once for each layout, each time from the group's seed.
 class Group {
  public:
   Group(const char* group_name, std::uint32_t seed, const char* name_prefix = "")
-      : prefix(name_prefix), name(group_name), random(seed) {}
+      : prefix(name_prefix), name(group_name), seed_(seed) {}
 
   template <typename Draw>
   void run(int calls, Draw draw) {
-    run_on(wide_bytes, kWideWidth, kWideHeight, calls, draw);
-    run_on(odd_bytes, kOddWidth, kOddHeight, calls, draw);
-    write_line(prefix, name, hash);
+    for (const Layout& layout : kLayouts) {
+      Random random(seed_);
+      std::uint32_t hash = 2166136261u;
+      run_on(wide_bytes, kWideWidth, kWideHeight, layout, random, hash, whole_wide_, calls, draw);
+      run_on(odd_bytes, kOddWidth, kOddHeight, layout, random, hash, whole_odd_, calls, draw);
+      board_write(layout.prefix);
+      write_line(prefix, name, hash);
+    }
   }
 
  private:
+  // The calls on one frame, whole or band by band. `whole` holds the pixels'
+  // hash of the whole frame last drawn at this turn.
   template <typename Draw>
-  void run_on(unsigned char* bytes, int width, int height, int calls, Draw draw) {
-    LowLevelRenderer r(bytes, width, height);
-    r.clear_buffer();
+  void run_on(unsigned char* bytes, int width, int height, const Layout& layout, Random& random,
+              std::uint32_t& hash, std::uint32_t& whole, int calls, Draw draw) {
+    if (layout.band_rows == 0) {
+      LowLevelRenderer r(bytes, width, height);
+      r.set_rotation(layout.quarter_turns);
+      r.clear_buffer();
+      draw_calls(r, random, hash, bytes, (width * height + 7) / 8, calls, draw);
+      whole = pixels_hash(bytes, width * height);
+      return;
+    }
+    // Every band draws the same calls: from the same point of the sequence.
+    const Random start = random;
+    const int rows = layout.band_rows;
+    const int band_size = (width * rows + 7) / 8;
+    for (int top = 0; top < height; top += rows) {
+      random = start;
+      LowLevelRenderer r(band_bytes, width, height, top, rows);
+      r.set_rotation(layout.quarter_turns);
+      r.clear_buffer();
+      draw_calls(r, random, hash, band_bytes, band_size, calls, draw);
+      for (int i = 0; i < width * rows && top + i / width < height; ++i) {
+        const int at = top * width + i;
+        const unsigned char mask = static_cast<unsigned char>(0x80u >> (at % 8));
+        if (bit_of(band_bytes, i)) {
+          joined_bytes[at / 8] |= mask;
+        } else {
+          joined_bytes[at / 8] &= static_cast<unsigned char>(~mask);
+        }
+      }
+    }
+    if (pixels_hash(joined_bytes, width * height) != whole) {
+      board_write(layout.prefix);
+      board_write(prefix);
+      board_write(name);
+      board_write(": the bands differ from the whole frame\n");
+      bands_differ = true;
+    }
+  }
+
+  template <typename Draw>
+  void draw_calls(LowLevelRenderer& r, Random& random, std::uint32_t& hash,
+                  const unsigned char* bytes, int count, int calls, Draw draw) {
+    // The logical frame's size, so that each call can reach past every edge.
+    const int width = r.logical_width();
+    const int height = r.logical_height();
     for (int i = 0; i < calls; ++i) {
       const int clip = random.in(0, 3);
       if (clip == 0) {
@@ -106,16 +204,16 @@ class Group {
       } else if (clip == 1) {
         r.reset_clip_rect();
       }
-      // The frame's own size, so that each call can reach past every edge.
       draw(r, random, width, height);
-      hash = fold(hash, bytes, (width * height + 7) / 8);
+      hash = fold(hash, bytes, count);
     }
   }
 
   const char* prefix;
   const char* name;
-  Random random;
-  std::uint32_t hash = 2166136261u;
+  std::uint32_t seed_;
+  std::uint32_t whole_wide_ = 0;
+  std::uint32_t whole_odd_ = 0;
 };
 
 // A coordinate from well outside the frame on one side to well outside on
@@ -414,6 +512,7 @@ int main() {
         });
   }
 #endif
+  if (bands_differ) return 1;
   board_write("done\n");
   return 0;
 }

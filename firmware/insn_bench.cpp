@@ -58,6 +58,27 @@ __attribute__((noinline)) void measure_text_at_any_size(LowLevelRenderer& r) {
 }
 #endif
 
+// The demo scene in 40-row bands: ten bands of 2000 bytes, each cleared and
+// drawn (in the frame's first bytes, which a board with 2 KB to spare would
+// give the band), and on the frame turned a quarter, as on a panel whose
+// controller's rows run down the screen.
+__attribute__((noinline)) void measure_bands_and_turns(LowLevelRenderer& r) {
+  measure("demo scene in 40-row bands", r, [](LowLevelRenderer&) {
+    for (int top = 0; top < kHeight; top += 40) {
+      const int rows = kHeight - top < 40 ? kHeight - top : 40;
+      LowLevelRenderer band(frame, kWidth, kHeight, top, rows);
+      band.clear_buffer();
+      draw_demo_scene(band);
+    }
+  });
+  measure("demo scene turned 1", r, [](LowLevelRenderer&) {
+    LowLevelRenderer turned(frame, kHeight, kWidth);
+    turned.set_rotation(1);
+    turned.clear_buffer();
+    draw_demo_scene(turned);
+  });
+}
+
 }  // namespace
 
 int main() {
@@ -113,5 +134,6 @@ int main() {
     p.clear_buffer();
     draw_demo_scene(p);
   });
+  measure_bands_and_turns(r);
   return 0;
 }

@@ -13,7 +13,11 @@
 // - the plain per-pixel forms of tests/reference_renderer.h, given the same
 //   call with the same clipping, leave exactly the same bytes as the
 //   renderer's fast paths, whenever the per-pixel forms can afford the call
-//   (they walk every pixel of a shape, on the frame or not).
+//   (they walk every pixel of a shape, on the frame or not);
+// - the same calls drawn at a rotation the input chooses, into bands of
+//   native rows of a height it chooses (each band in a guarded buffer of
+//   its own), give the frame turned, and leave the bits past the frame's
+//   last row as only the whole-buffer calls change them.
 // AddressSanitizer, run with it, catches any read outside a bitmap, a glyph
 // array or a point list; UndefinedBehaviorSanitizer any overflow.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -24,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -354,6 +359,106 @@ void check_drawing(const std::vector<unsigned char>& before, PanelTestFrame& cli
   }
 }
 
+bool bit_of(const unsigned char* bytes, int i) { return ((bytes[i / 8] >> (7 - i % 8)) & 1) != 0; }
+
+void put_bit(unsigned char* bytes, int i, bool on) {
+  const unsigned char mask = static_cast<unsigned char>(0x80 >> (i % 8));
+  bytes[i / 8] = static_cast<unsigned char>(on ? (bytes[i / 8] | mask) : (bytes[i / 8] & ~mask));
+}
+
+// Pixel (x, y) of a w x h frame turned `turns` quarter turns clockwise, one
+// turn at a time: a turn takes (x, y) of a w x h frame to (h - 1 - y, x) of
+// the h x w one. Returns the pixel's bit index in the turned frame.
+int turned_index(int x, int y, int w, int h, int turns) {
+  for (int i = 0; i < turns; ++i) {
+    const int nx = h - 1 - y;
+    y = x;
+    x = nx;
+    const int t = w;
+    w = h;
+    h = t;
+  }
+  return y * w + x;
+}
+
+// The calls drawn again into bands of `rows` native rows of the logical
+// frame w x h turned `turns` times: a renderer and a guarded buffer per
+// band, with patterned bits past the frame's last row.
+class TurnedBands {
+ public:
+  TurnedBands(const unsigned char* logical, int w, int h, int turns, int rows)
+      : w_(w),
+        h_(h),
+        turns_(turns),
+        rows_(rows),
+        native_w_(turns % 2 == 0 ? w : h),
+        native_h_(turns % 2 == 0 ? h : w) {
+    for (int top = 0; top < native_h_; top += rows) {
+      bands_.emplace_back(native_w_, rows);
+      PanelTestFrame& band = bands_.back();
+      for (int i = 0; i < band_bytes(); ++i)
+        band.bytes()[i] = static_cast<unsigned char>(i * 37 + top);
+      renderers_.emplace_back(band.bytes(), native_w_, native_h_, top, rows);
+      renderers_.back().set_rotation(turns);
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        set_native(turned_index(x, y, w, h, turns), bit_of(logical, y * w + x));
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+      outside_.emplace_back(bands_[b].bytes(), bands_[b].bytes() + band_bytes());
+    }
+  }
+
+  std::vector<LowLevelRenderer>& renderers() { return renderers_; }
+
+  // A whole-buffer call: what it does to the bits past the frame.
+  void note(int op) {
+    for (std::vector<unsigned char>& bits : outside_) {
+      for (unsigned char& b : bits) b = static_cast<unsigned char>(op == 23 ? 0 : ~b);
+    }
+  }
+
+  // What is wrong, or null: the bands against the logical frame turned.
+  const char* check(const unsigned char* logical) const {
+    for (const PanelTestFrame& band : bands_) {
+      if (!band.guards_intact()) return "a guard byte of a band changed";
+    }
+    for (int y = 0; y < h_; ++y) {
+      for (int x = 0; x < w_; ++x) {
+        if (native(turned_index(x, y, w_, h_, turns_)) != bit_of(logical, y * w_ + x)) {
+          return "the bands of the turned frame differ from the frame";
+        }
+      }
+    }
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+      const int top = static_cast<int>(b) * rows_;
+      for (int i = 0; i < band_bytes() * 8; ++i) {
+        if (i < native_w_ * rows_ && top + i / native_w_ < native_h_) continue;
+        if (bit_of(bands_[b].bytes(), i) != bit_of(outside_[b].data(), i)) {
+          return "a band changed a bit past the frame";
+        }
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  int band_bytes() const { return PanelTestFrame::byte_count(native_w_, rows_); }
+  bool native(int i) const {
+    const int row = i / native_w_;
+    return bit_of(bands_[row / rows_].bytes(), (row % rows_) * native_w_ + i % native_w_);
+  }
+  void set_native(int i, bool on) {
+    const int row = i / native_w_;
+    put_bit(bands_[row / rows_].bytes(), (row % rows_) * native_w_ + i % native_w_, on);
+  }
+
+  int w_, h_, turns_, rows_, native_w_, native_h_;
+  std::deque<PanelTestFrame> bands_;  // a deque: a test frame is not moved
+  std::vector<LowLevelRenderer> renderers_;
+  std::vector<std::vector<unsigned char>> outside_;  // what the bits past the frame must hold
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -387,7 +492,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reference.set_clip_rect(clip.x, clip.y, clip.w, clip.h);
   }
   bool text_color = in.ConsumeBool();
-  for (LowLevelRenderer* r : {&with_clip, &without_clip}) {
+  const int turns = in.ConsumeIntegralInRange<int>(0, 3);
+  const int band_rows = in.ConsumeIntegralInRange<int>(1, 81);
+  TurnedBands bands(clipped.bytes(), w, h, turns, band_rows);
+  std::vector<LowLevelRenderer*> renderers = {&with_clip, &without_clip};
+  for (LowLevelRenderer& r : bands.renderers()) {
+    if (clip.on) r.set_clip_rect(clip.x, clip.y, clip.w, clip.h);
+    renderers.push_back(&r);
+  }
+  for (LowLevelRenderer* r : renderers) {
     r->set_font(font);
     r->set_text_color(text_color);
   }
@@ -403,7 +516,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::copy(before.begin(), before.end(), per_pixel.bytes());
     apply(with_clip, call, font, bitmap_data, bitmap_w, bitmap_h);
     apply(without_clip, call, font, bitmap_data, bitmap_w, bitmap_h);
+    for (LowLevelRenderer& r : bands.renderers()) {
+      apply(r, call, font, bitmap_data, bitmap_w, bitmap_h);
+    }
+    if (call.op == 23 || call.op == 24) bands.note(call.op);
     if (!clipped.guards_intact() || !plain.guards_intact()) fault("a guard byte changed", op);
+    if (const char* wrong = bands.check(clipped.bytes())) fault(wrong, op);
     // The per-pixel forms get every call, so that they keep the font and
     // the color, but draw only those they can afford.
     const bool affordable = reference_cost(call, current_font, bitmap_w, bitmap_h) <= kAffordable;

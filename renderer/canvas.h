@@ -21,6 +21,16 @@ namespace renderer_internal {
 // operation that calls it.
 namespace {
 
+// The few lines that every pixel of a run or a walk goes through, and the
+// row copies that every row of an image goes through (each called from one
+// place), are always inlined, also under -Os, where a call for each pixel
+// or row would cost more than their code.
+#if defined(__GNUC__)
+#define RENDERER_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define RENDERER_ALWAYS_INLINE inline
+#endif
+
 // Word-wide copies need cheap unaligned loads and a known byte order; other
 // targets copy a bitmap byte by byte.
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
@@ -56,6 +66,28 @@ inline Word load_big_endian(const unsigned char* p) { return swap_bytes(load_wor
 inline void store_big_endian(unsigned char* p, Word v) { store_word(p, swap_bytes(v)); }
 #endif
 
+#if RENDERER_WORD_COPY
+// A word's bits in the opposite order.
+inline Word reversed_word(Word v) {
+  constexpr Word k0F = static_cast<Word>(0x0F0F0F0F0F0F0F0FULL);
+  constexpr Word k33 = static_cast<Word>(0x3333333333333333ULL);
+  constexpr Word k55 = static_cast<Word>(0x5555555555555555ULL);
+  v = swap_bytes(v);
+  v = ((v >> 4) & k0F) | ((v & k0F) << 4);
+  v = ((v >> 2) & k33) | ((v & k33) << 2);
+  return ((v >> 1) & k55) | ((v & k55) << 1);
+}
+#endif
+
+// Bits from .. from + 7 of a one-bit image as one byte, first bit highest,
+// reading the second byte only when the eight bits reach into it.
+inline unsigned byte_at(const unsigned char* bits, std::size_t from) {
+  const std::size_t i = from >> 3;
+  const unsigned shift = static_cast<unsigned>(from & 7u);
+  if (shift == 0) return bits[i];
+  return ((static_cast<unsigned>(bits[i]) << shift) | (bits[i + 1] >> (8 - shift))) & 0xFFu;
+}
+
 // Bits from .. from + n - 1 (1 <= n <= 8), right-aligned, reading only the
 // bytes that hold them.
 inline unsigned bits_at(const unsigned char* bits, std::size_t from, unsigned n) {
@@ -73,32 +105,139 @@ inline std::uint64_t frame_byte_count(int width, int height) {
   return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) + 7) / 8;
 }
 
-// The window of a drawing and the writes into it. The window is the frame,
-// cut by the clipping rectangle while it is on; its left and top edges are
-// included, its right and bottom edges excluded. Its edges may be any rows
-// and columns of the frame.
+// A byte's bits in the opposite order, a nibble at a time.
+RENDERER_ALWAYS_INLINE unsigned reversed_byte(unsigned v) {
+  static constexpr unsigned char kNibbles[16] = {0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
+                                                 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF};
+  return static_cast<unsigned>(kNibbles[v & 15u] << 4) | kNibbles[(v >> 4) & 15u];
+}
+
+// The low n bits of v (1 <= n <= 8) in the opposite order.
+inline unsigned reversed_bits(unsigned v, unsigned n) { return reversed_byte(v) >> (8 - n); }
+
+// Byte `old` of the frame with the 1 bits of v set to `fill` (0xFF to set
+// them, 0 to clear them): a drawing color without a branch.
+RENDERER_ALWAYS_INLINE unsigned char painted(unsigned old, unsigned v, unsigned fill) {
+  return static_cast<unsigned char>((old & ~v) | (v & fill));
+}
+
+// A block of 8 x 8 pixels turned from rows into columns. The block comes
+// as rows 0 to 3 in `a` and rows 4 to 7 in `b`, row 0 in the most
+// significant byte of `a`, each row's first pixel in its byte's most
+// significant bit; it leaves as columns in the same layout. Three rounds of
+// exchanging bit groups across the diagonal.
+inline void transpose_block(std::uint32_t& a, std::uint32_t& b) {
+  std::uint32_t t = (a ^ (a >> 7)) & 0x00AA00AAu;
+  a ^= t ^ (t << 7);
+  t = (b ^ (b >> 7)) & 0x00AA00AAu;
+  b ^= t ^ (t << 7);
+  t = (a ^ (a >> 14)) & 0x0000CCCCu;
+  a ^= t ^ (t << 14);
+  t = (b ^ (b >> 14)) & 0x0000CCCCu;
+  b ^= t ^ (t << 14);
+  t = (a & 0xF0F0F0F0u) | ((b >> 4) & 0x0F0F0F0Fu);
+  b = ((a << 4) & 0xF0F0F0F0u) | (b & 0x0F0F0F0Fu);
+  a = t;
+}
+
+// The window of a drawing and the writes into it.
+//
+// The renderer draws on its logical frame: the panel as mounted, whose
+// coordinates every operation takes. The buffer holds the panel's native
+// frame in the controller's order, or a band of its rows: the logical frame
+// turned `quarter_turns` times clockwise is the native frame, and the
+// buffer holds native rows first_row to first_row + row_count - 1, packed
+// as a frame of native_width x row_count pixels. A logical pixel therefore
+// has a bit index that is linear in x and y (base + x * x_step + y *
+// y_step, in size_t arithmetic, which wraps as the negative steps need).
+//
+// The window is the logical frame cut by the band (a run of logical rows or
+// columns, as the turn makes it) and by the clipping rectangle while it is
+// on; its left and top edges are included, its right and bottom edges
+// excluded.
 //
 // The writes come in a few kinds: plot (one pixel), fill_row and
 // fill_column (a run of one color along a row or down a column), all three
-// cut to the window; copy_row and copy_column (the bits of an image or a
-// glyph byte along a row or down a column), write_bit (one pixel by its bit
-// index) and write_run (a run along a row, by the bit index of its first
-// pixel) for pixels the caller has already found to be in the window.
+// cut to the window; write_span, write_down and fill_rect (runs and
+// rectangles of one color), copy_image and copy_column (the bits of an
+// image, or of a glyph byte down a column), and write_bit (one pixel by its
+// bit index) for pixels the caller has already found to be in the window. Each picks the fastest
+// way for the turn: a logical row is a native row at a turn of 0 or 2 (whole bytes), a native
+// column at 1 or 3, where logical columns become the rows of whole bytes.
 class Canvas {
  public:
-  Canvas(unsigned char* frame, int frame_width, int frame_height, bool clip, int clip_x, int clip_y,
-         int clip_w, int clip_h)
-      : buffer_(frame), width_(frame_width), x0_(0), y0_(0), x1_(frame_width), y1_(frame_height) {
+  Canvas(unsigned char* frame, int native_width, int native_height, int first_row, int row_count,
+         int quarter_turns, bool clip, int clip_x, int clip_y, int clip_w, int clip_h)
+      : buffer_(frame), width_(native_width), turn_(quarter_turns & 3) {
+    const long long w = native_width;
+    const long long h = native_height;
+    const bool upright = (turn_ & 1) == 0;
+    long long x0 = 0;
+    long long y0 = 0;
+    long long x1 = upright ? w : h;
+    long long y1 = upright ? h : w;
+    // The native rows the band holds that the frame has, and the logical
+    // rows (turns 0, 2) or columns (1, 3) they are.
+    const long long r0 = max_ll(first_row, 0);
+    const long long r1 = min_ll(static_cast<long long>(first_row) + row_count, h);
+    switch (turn_) {
+      case 0:
+        y0 = r0;
+        y1 = r1;
+        break;
+      case 1:
+        x0 = r0;
+        x1 = r1;
+        break;
+      case 2:
+        y0 = h - r1;
+        y1 = h - r0;
+        break;
+      default:
+        x0 = h - r1;
+        x1 = h - r0;
+        break;
+    }
     if (clip) {
-      x0_ = clip_x > 0 ? clip_x : 0;
-      y0_ = clip_y > 0 ? clip_y : 0;
-      // Right and bottom edges in 64 bits, held to 0 .. the frame's size.
-      x1_ = static_cast<int>(max_ll(0, min_ll(x1_, static_cast<long long>(clip_x) + clip_w)));
-      y1_ = static_cast<int>(max_ll(0, min_ll(y1_, static_cast<long long>(clip_y) + clip_h)));
+      // Right and bottom edges in 64 bits.
+      x0 = max_ll(x0, clip_x);
+      y0 = max_ll(y0, clip_y);
+      x1 = min_ll(x1, static_cast<long long>(clip_x) + clip_w);
+      y1 = min_ll(y1, static_cast<long long>(clip_y) + clip_h);
     }
     // An empty window is the empty one at the origin, so that no edge of it
     // lies outside the frame.
-    if (x0_ >= x1_ || y0_ >= y1_) x0_ = y0_ = x1_ = y1_ = 0;
+    if (x0 >= x1 || y0 >= y1) x0 = y0 = x1 = y1 = 0;
+    x0_ = static_cast<int>(x0);
+    y0_ = static_cast<int>(y0);
+    x1_ = static_cast<int>(x1);
+    y1_ = static_cast<int>(y1);
+    // Native pixel (nx, ny) is bit (ny - first_row) * w + nx of the buffer.
+    const std::size_t sw = static_cast<std::size_t>(native_width);
+    const std::size_t skipped = static_cast<std::size_t>(static_cast<long long>(first_row)) * sw;
+    const std::size_t one = 1;
+    switch (turn_) {
+      case 0:  // (x, y)
+        base_ = std::size_t{0} - skipped;
+        x_step_ = one;
+        y_step_ = sw;
+        break;
+      case 1:  // (w - 1 - y, x)
+        base_ = sw - one - skipped;
+        x_step_ = sw;
+        y_step_ = std::size_t{0} - one;
+        break;
+      case 2:  // (w - 1 - x, h - 1 - y)
+        base_ = static_cast<std::size_t>(native_height) * sw - one - skipped;
+        x_step_ = std::size_t{0} - one;
+        y_step_ = std::size_t{0} - sw;
+        break;
+      default:  // (y, h - 1 - x)
+        base_ = (static_cast<std::size_t>(native_height) - one) * sw - skipped;
+        x_step_ = std::size_t{0} - sw;
+        y_step_ = one;
+        break;
+    }
   }
 
   bool empty() const { return x0_ >= x1_; }
@@ -130,8 +269,8 @@ class Canvas {
     const long long a = max_ll(min_ll(xa, xb), x0_);
     const long long b = min_ll(max_ll(xa, xb), x1_ - 1);
     if (a > b) return;
-    write_run(bit_index(static_cast<int>(a), static_cast<int>(y)),
-              static_cast<std::size_t>(b - a + 1), color);
+    write_span(static_cast<int>(a), static_cast<int>(y), static_cast<std::size_t>(b - a + 1),
+               color);
   }
 
   // Every pixel from row ya to row yb of column x, ends in either order.
@@ -140,8 +279,66 @@ class Canvas {
     const long long a = max_ll(min_ll(ya, yb), y0_);
     const long long b = min_ll(max_ll(ya, yb), y1_ - 1);
     if (a > b) return;
-    std::size_t i = bit_index(static_cast<int>(x), static_cast<int>(a));
-    for (long long y = a; y <= b; ++y, i += static_cast<std::size_t>(width_)) write_bit(i, color);
+    write_down(static_cast<int>(x), static_cast<int>(a), static_cast<std::size_t>(b - a + 1),
+               color);
+  }
+
+  // The `count` pixels (x, y) to (x + count - 1, y), all in the window.
+  void write_span(int x, int y, std::size_t count, bool color) {
+    // Upright first: the frame as the controller holds it needs no turn.
+    if (turn_ == 0) {
+      write_run(bit_index(x, y), count, color);
+      return;
+    }
+    const int last = x + static_cast<int>(count - 1);
+    if (turn_ == 2) {
+      write_run(bit_index(last, y), count, color);
+    } else {
+      write_native_column(bit_index(turn_ == 1 ? x : last, y), count, color);
+    }
+  }
+
+  // The `count` pixels (x, y) to (x, y + count - 1), all in the window.
+  void write_down(int x, int y, std::size_t count, bool color) {
+    if (turn_ == 0) {
+      write_native_column(bit_index(x, y), count, color);
+      return;
+    }
+    const int last = y + static_cast<int>(count - 1);
+    if (turn_ == 2) {
+      write_native_column(bit_index(x, last), count, color);
+    } else {
+      write_run(bit_index(x, turn_ == 1 ? last : y), count, color);
+    }
+  }
+
+  // Every pixel of columns xa to xb and rows ya to yb (xa <= xb, ya <= yb),
+  // all in the window: the same rectangle of the native frame, run by run
+  // along its native rows from the corner with the lowest bit index.
+  void fill_rect(int xa, int ya, int xb, int yb, bool color) {
+    const std::size_t across = static_cast<std::size_t>(xb - xa) + 1;
+    const std::size_t down = static_cast<std::size_t>(yb - ya) + 1;
+    std::size_t first = 0;
+    switch (turn_) {
+      case 0:
+        first = bit_index(xa, ya);
+        break;
+      case 1:
+        first = bit_index(xa, yb);
+        break;
+      case 2:
+        first = bit_index(xb, yb);
+        break;
+      default:
+        first = bit_index(xb, ya);
+        break;
+    }
+    const bool upright = (turn_ & 1) == 0;
+    const std::size_t run = upright ? across : down;
+    const std::size_t stride = static_cast<std::size_t>(width_);
+    for (std::size_t rows = upright ? down : across; rows > 0; --rows, first += stride) {
+      write_run(first, run, color);
+    }
   }
 
   // Bit j of `bits` (a glyph column byte) at (x, y + j), for the bits that
@@ -153,27 +350,78 @@ class Canvas {
       bits >>= 1;
       ++j;
     }
-    std::size_t i = bit_index(x, y + j);
-    for (; bits != 0; bits >>= 1, i += static_cast<std::size_t>(width_)) {
-      if (bits & 1u) write_bit(i, color);
+    const std::size_t first = bit_index(x, y + j);
+    if ((turn_ & 1) == 0) {
+      // Down a native column, one bit per row.
+      for (std::size_t i = first; bits != 0; bits >>= 1, i += y_step_) {
+        if (bits & 1u) write_bit(i, color);
+      }
+      return;
+    }
+    // Along a native row: the column's rows are consecutive bits, running
+    // backwards at a turn of 1.
+    unsigned n = 0;
+    for (unsigned v = bits; v != 0; v >>= 1) ++n;
+    if (turn_ == 1) {
+      write_bits(first - (n - 1), bits, n, color);
+    } else {
+      write_bits(first, reversed_bits(bits, n), n, color);
     }
   }
 
-  // `count` bits of a one-bit image along row y from column x on, all in
-  // the window: the image's bits from bit `from` of `bits` on (most
-  // significant bit first), negated when `invert`. A 1 is drawn in `color`;
-  // a 0 leaves its pixel alone. Only bytes that hold one of the bits are
-  // read.
-  void copy_row(const unsigned char* bits, std::size_t from, std::size_t count, int x, int y,
-                bool invert, bool color);
-
-  // The index of pixel (x, y) in the frame's bit stream.
-  std::size_t bit_index(int x, int y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-           static_cast<std::size_t>(x);
+  // The `rows` x `count` pixels of a one-bit image whose first row starts
+  // at bit `from` of `bits`, each row `stride` bits after the one before,
+  // with their top left pixel at (x, y), all in the window: negated when
+  // `invert`, a 1 drawn in `color`, a 0 left alone. Only bytes that hold
+  // one of the bits are read. At a turn of 1 or 3 the image's rows become
+  // native columns, so it is copied in blocks of 8 x 8 pixels turned into
+  // native rows.
+  void copy_image(const unsigned char* bits, std::size_t from, std::size_t stride, std::size_t rows,
+                  std::size_t count, int x, int y, bool invert, bool color) {
+    const unsigned char* row_bits = bits + (from >> 3);
+    unsigned bit = static_cast<unsigned>(from & 7u);
+    if ((turn_ & 1) == 0) {
+      // Each row along a native row, backwards at a turn of 2, from the
+      // row's first native bit, one row step after the row before's.
+      std::size_t to = turn_ == 0 ? bit_index(x, y) : bit_index(x + static_cast<int>(count - 1), y);
+      for (std::size_t r = 0; r < rows; ++r, to += y_step_) {
+        if (turn_ == 0) {
+          copy_forwards(row_bits, bit, count, to, invert, color);
+        } else {
+          copy_backwards(row_bits, bit, count, to, invert, color);
+        }
+        const std::size_t next = static_cast<std::size_t>(bit) + stride;
+        row_bits += next >> 3;
+        bit = static_cast<unsigned>(next & 7u);
+      }
+      return;
+    }
+    for (std::size_t r = 0; r < rows; r += 8) {
+      // The eight rows of the block, each as its first byte and bit.
+      const unsigned n_rows = rows - r < 8 ? static_cast<unsigned>(rows - r) : 8u;
+      const unsigned char* starts[8];
+      unsigned offsets[8];
+      for (unsigned i = 0; i < n_rows; ++i) {
+        starts[i] = row_bits;
+        offsets[i] = bit;
+        const std::size_t next = static_cast<std::size_t>(bit) + stride;
+        row_bits += next >> 3;
+        bit = static_cast<unsigned>(next & 7u);
+      }
+      copy_turned_rows(starts, offsets, n_rows, count, x, y + static_cast<int>(r), invert, color);
+    }
   }
-  // The frame's pixel with bit index i, set in `color`.
-  void write_bit(std::size_t i, bool color) {
+
+  // The index of pixel (x, y) of the window in the buffer's bit stream.
+  RENDERER_ALWAYS_INLINE std::size_t bit_index(int x, int y) const {
+    return base_ + static_cast<std::size_t>(x) * x_step_ + static_cast<std::size_t>(y) * y_step_;
+  }
+  // What the bit index gains from a pixel to the one right of it, and to
+  // the one below it (negative steps wrap).
+  std::size_t x_step() const { return x_step_; }
+  std::size_t y_step() const { return y_step_; }
+  // The buffer's pixel with bit index i, set in `color`.
+  RENDERER_ALWAYS_INLINE void write_bit(std::size_t i, bool color) {
     const unsigned char mask = static_cast<unsigned char>(0x80u >> (i & 7u));
     if (color) {
       buffer_[i >> 3] |= mask;
@@ -181,12 +429,11 @@ class Canvas {
       buffer_[i >> 3] &= static_cast<unsigned char>(~mask);
     }
   }
-  // The distance in bits from a pixel to the one below it.
-  std::size_t row_stride() const { return static_cast<std::size_t>(width_); }
 
-  // The frame's pixels with bit indices first .. first + count - 1
-  // (count >= 1), set in `color`: masks at both ends and whole bytes
-  // between, so a run may start anywhere in a byte.
+ private:
+  // The buffer's pixels with bit indices first .. first + count - 1
+  // (count >= 1), a run along a native row, set in `color`: masks at both
+  // ends and whole bytes between, so a run may start anywhere in a byte.
   void write_run(std::size_t first, std::size_t count, bool color) {
     const std::size_t last = first + count - 1;
     const std::size_t b0 = first >> 3;
@@ -202,9 +449,37 @@ class Canvas {
     write_mask(b1, tail, color);
   }
 
- private:
-  // The bits of `mask` in frame byte `byte`, set in `color`.
-  void write_mask(std::size_t byte, unsigned mask, bool color) {
+  // The `count` pixels of a native column from bit index `first` down. On
+  // a frame whose rows are whole bytes every pixel has the same mask.
+  void write_native_column(std::size_t first, std::size_t count, bool color) {
+    const std::size_t stride = static_cast<std::size_t>(width_);
+    if ((stride & 7u) == 0) {
+      unsigned char* p = buffer_ + (first >> 3);
+      const unsigned char mask = static_cast<unsigned char>(0x80u >> (first & 7u));
+      const std::size_t bytes = stride >> 3;
+      if (color) {
+        for (; count > 0; --count, p += bytes) *p |= mask;
+      } else {
+        const unsigned char keep = static_cast<unsigned char>(~mask);
+        for (; count > 0; --count, p += bytes) *p &= keep;
+      }
+      return;
+    }
+    for (std::size_t i = first; count > 0; --count, i += stride) write_bit(i, color);
+  }
+
+  // The n bits (1 <= n <= 8) of `value`, most significant first, at bit
+  // indices first .. first + n - 1, 1 bits in `color`. All n are pixels of
+  // the window: only the bytes that hold them are touched.
+  void write_bits(std::size_t first, unsigned value, unsigned n, bool color) {
+    const unsigned lead = static_cast<unsigned>(first & 7u);
+    const unsigned both = value << (16 - lead - n);
+    write_mask(first >> 3, both >> 8, color);
+    if (lead + n > 8) write_mask((first >> 3) + 1, both & 0xFFu, color);
+  }
+
+  // The bits of `mask` in buffer byte `byte`, set in `color`.
+  RENDERER_ALWAYS_INLINE void write_mask(std::size_t byte, unsigned mask, bool color) {
     if (color) {
       buffer_[byte] |= static_cast<unsigned char>(mask);
     } else {
@@ -212,17 +487,35 @@ class Canvas {
     }
   }
 
+  // A row of image bits onto a native row, the same way round.
+  void copy_forwards(const unsigned char* bits, std::size_t from, std::size_t count, std::size_t to,
+                     bool invert, bool color);
+  // A row of image bits onto a native row the other way round: the image's
+  // last bit at native index `to`, its first at to + count - 1.
+  void copy_backwards(const unsigned char* bits, std::size_t from, std::size_t count,
+                      std::size_t to, bool invert, bool color);
+  // Up to 8 rows of an image (row i from bit offsets[i] of starts[i]), the
+  // first `count` bits of each, at (x, y) to (x + count - 1, y + n_rows -
+  // 1), at a turn of 1 or 3: 8 x 8 blocks turned, each column of a block
+  // written as one run of bits along a native row.
+  void copy_turned_rows(const unsigned char* const starts[8], const unsigned offsets[8],
+                        unsigned n_rows, std::size_t count, int x, int y, bool invert, bool color);
+
   unsigned char* buffer_;
-  int width_;
-  int x0_;
-  int y0_;
-  int x1_;
-  int y1_;
+  int width_;  // of the native frame
+  int turn_;
+  int x0_ = 0;
+  int y0_ = 0;
+  int x1_ = 0;
+  int y1_ = 0;
+  std::size_t base_ = 0;
+  std::size_t x_step_ = 1;
+  std::size_t y_step_ = 0;
 };
 
-inline void Canvas::copy_row(const unsigned char* bits, std::size_t from, std::size_t count, int x,
-                             int y, bool invert, bool color) {
-  std::size_t to = bit_index(x, y);
+RENDERER_ALWAYS_INLINE void Canvas::copy_forwards(const unsigned char* bits, std::size_t from,
+                                                  std::size_t count, std::size_t to, bool invert,
+                                                  bool color) {
   // Up to the first byte boundary of the frame, bit group by bit group.
   const unsigned lead = static_cast<unsigned>(to & 7u);
   if (lead != 0) {
@@ -288,6 +581,126 @@ inline void Canvas::copy_row(const unsigned char* bits, std::size_t from, std::s
     const unsigned v = (bits_at(bits, from, n) ^ flip) & ((1u << n) - 1u);
     const unsigned mask = v << (8 - n);
     *out = static_cast<unsigned char>((*out & ~mask) | (mask & fill));
+  }
+}
+
+RENDERER_ALWAYS_INLINE void Canvas::copy_backwards(const unsigned char* bits, std::size_t from,
+                                                   std::size_t count, std::size_t to, bool invert,
+                                                   bool color) {
+  // The native bits from `to` upwards take the image's bits from its end
+  // downwards: each group of them is read forwards and reversed.
+  std::size_t end = from + count;  // one past the image bits still to copy
+  const unsigned lead = static_cast<unsigned>(to & 7u);
+  if (lead != 0) {
+    const unsigned n = count < 8 - lead ? static_cast<unsigned>(count) : 8 - lead;
+    unsigned v = reversed_bits(bits_at(bits, end - n, n), n);
+    if (invert) v = ~v & ((1u << n) - 1u);
+    write_mask(to >> 3, v << (8 - lead - n), color);
+    end -= n;
+    to += n;
+    count -= n;
+  }
+  unsigned char* out = buffer_ + (to >> 3);
+#if RENDERER_WORD_COPY
+  // A word of frame bytes at a time: the word of image bits before `end`,
+  // reversed. Its bits at an odd offset span exactly the bytes read.
+  constexpr std::size_t kWordBits = sizeof(Word) * 8;
+  const Word flip = invert ? ~Word{0} : Word{0};
+  for (; count >= kWordBits; count -= kWordBits, end -= kWordBits, out += sizeof(Word)) {
+    const std::size_t first = end - kWordBits;
+    const std::size_t i = first >> 3;
+    const unsigned shift = static_cast<unsigned>(first & 7u);
+    Word v = load_big_endian(bits + i);
+    if (shift != 0) v = (v << shift) | (bits[i + sizeof(Word)] >> (8 - shift));
+    v = reversed_word(v) ^ flip;
+    const Word old = load_big_endian(out);
+    store_big_endian(out, color ? (old | v) : (old & ~v));
+  }
+#endif
+  // Whole bytes one at a time, each the 8 image bits before `end`
+  // reversed, read from one image byte or two.
+  const unsigned byte_flip = invert ? 0xFFu : 0x00u;
+  const unsigned fill = color ? 0xFFu : 0x00u;
+  const std::size_t whole = count >> 3;
+  if (whole > 0) {
+    const unsigned char* in = bits + ((end - 8) >> 3);
+    const unsigned shift = static_cast<unsigned>((end - 8) & 7u);
+    for (std::size_t k = 0; k < whole; ++k, --in) {
+      unsigned v = *in;
+      if (shift != 0) v = ((v << shift) | (in[1] >> (8 - shift))) & 0xFFu;
+      out[k] = painted(out[k], reversed_byte(v) ^ byte_flip, fill);
+    }
+    out += whole;
+    end -= whole * 8;
+    count -= whole * 8;
+  }
+  if (count > 0) {
+    const unsigned n = static_cast<unsigned>(count);
+    unsigned v = reversed_bits(bits_at(bits, end - n, n), n);
+    if (invert) v = ~v & ((1u << n) - 1u);
+    const unsigned mask = v << (8 - n);
+    *out = static_cast<unsigned char>(color ? (*out | mask) : (*out & ~mask));
+  }
+}
+
+inline void Canvas::copy_turned_rows(const unsigned char* const starts[8],
+                                     const unsigned offsets[8], unsigned n_rows, std::size_t count,
+                                     int x, int y, bool invert, bool color) {
+  // Column j of the block is logical column x + c + j, rows y to y + n_rows
+  // - 1: native bits down from its top pixel at a turn of 1, up from it at
+  // 3. The block takes its rows in that native order (the last row first
+  // at 1), so that each column comes out of the turn as the run along its
+  // native row, first bit highest, from its lowest bit index.
+  const std::size_t lowest = bit_index(x, y) - (turn_ == 1 ? n_rows - 1 : 0);
+  const unsigned flip = invert ? 0xFFu : 0x00u;
+  // Row k of the block in native order is image row order[k].
+  unsigned order[8];
+  bool aligned = true;
+  for (unsigned k = 0; k < n_rows; ++k) {
+    order[k] = turn_ == 1 ? n_rows - 1 - k : k;
+    aligned = aligned && offsets[k] == 0;
+  }
+  // The block's eight columns from `first` on, each a run of n_rows bits.
+  auto write_columns = [&](std::uint32_t a, std::uint32_t b, unsigned n_columns,
+                           std::size_t first) {
+    for (unsigned j = 0; j < n_columns; ++j, first += x_step_) {
+      const std::uint32_t half = j < 4 ? a : b;
+      const unsigned v = ((half >> (24 - 8 * (j & 3))) & 0xFFu) >> (8 - n_rows);
+      if (v != 0) write_bits(first, v, n_rows, color);
+    }
+  };
+  std::size_t c = 0;
+  if (n_rows == 8 && aligned) {
+    // Whole blocks of whole bytes: eight loads, and nothing more for a
+    // block without ink.
+    const unsigned char* r[8];
+    for (unsigned k = 0; k < 8; ++k) r[k] = starts[order[k]];
+    for (; c + 8 <= count; c += 8) {
+      const std::size_t i = c >> 3;
+      std::uint32_t a = ((r[0][i] ^ flip) << 24) | ((r[1][i] ^ flip) << 16) |
+                        ((r[2][i] ^ flip) << 8) | (r[3][i] ^ flip);
+      std::uint32_t b = ((r[4][i] ^ flip) << 24) | ((r[5][i] ^ flip) << 16) |
+                        ((r[6][i] ^ flip) << 8) | (r[7][i] ^ flip);
+      if ((a | b) == 0) continue;
+      transpose_block(a, b);
+      write_columns(a, b, 8, lowest + c * x_step_);
+    }
+  }
+  for (; c < count; c += 8) {
+    const unsigned n_columns = count - c < 8 ? static_cast<unsigned>(count - c) : 8u;
+    const unsigned keep = (0xFF00u >> n_columns) & 0xFFu;
+    std::uint32_t half[2] = {0, 0};
+    for (unsigned k = 0; k < n_rows; ++k) {
+      const unsigned char* row = starts[order[k]];
+      const std::size_t at = offsets[order[k]] + c;
+      // Only the bytes that hold the block's columns are read.
+      const unsigned v =
+          n_columns == 8 ? byte_at(row, at) : bits_at(row, at, n_columns) << (8 - n_columns);
+      half[k >> 2] |= ((v ^ flip) & keep) << (24 - 8 * (k & 3));
+    }
+    if ((half[0] | half[1]) == 0) continue;
+    transpose_block(half[0], half[1]);
+    write_columns(half[0], half[1], n_columns, lowest + c * x_step_);
   }
 }
 

@@ -45,15 +45,23 @@ inline std::uint64_t floor_sqrt(std::uint64_t v) {
   return root;
 }
 
-// floor(n / d) for 0 < d < 2^32 when the quotient is below 2^32, bit by
-// bit with products only: cores without a divide instruction then need no
-// 64-bit division routine.
+// floor(n / d) for 0 < d < 2^32 when the quotient is below 2^32. A
+// dividend of 32 bits (every line and glyph of a frame of today) takes a
+// 32-bit division, which the cores do in an instruction or a short routine;
+// a 64-bit machine divides any dividend at once. A 32-bit core finds a
+// larger quotient bit by bit with products only, and so needs no 64-bit
+// division routine.
 inline std::uint64_t small_quotient(std::uint64_t n, std::uint64_t d) {
+  if (n <= 0xFFFFFFFFu) return static_cast<std::uint32_t>(n) / static_cast<std::uint32_t>(d);
+#if UINTPTR_MAX > 0xFFFFFFFFu
+  return n / d;
+#else
   std::uint64_t q = 0;
   for (std::uint64_t bit = std::uint64_t{1} << 31; bit != 0; bit >>= 1) {
     if ((q | bit) * d <= n) q |= bit;
   }
   return q;
+#endif
 }
 
 // The smallest n in lo .. hi for which `holds(n)` is true, where `holds` is

@@ -27,7 +27,11 @@ using renderer_internal::max_ll;
 using renderer_internal::min_ll;
 
 LowLevelRenderer::LowLevelRenderer(unsigned char* frame, int frame_width, int frame_height)
-    : buffer(frame),
+    : LowLevelRenderer(frame, frame_width, frame_height, 0, frame_height) {}
+
+LowLevelRenderer::LowLevelRenderer(unsigned char* band, int frame_width, int frame_height,
+                                   int band_first_row, int band_row_count)
+    : buffer(band),
       width(frame_width),
       height(frame_height),
       font(nullptr),
@@ -36,7 +40,22 @@ LowLevelRenderer::LowLevelRenderer(unsigned char* frame, int frame_width, int fr
       clip_y(0),
       clip_w(frame_width),
       clip_h(frame_height),
-      text_color(true) {}
+      text_color(true),
+      first_row(band_first_row),
+      row_count(band_row_count),
+      quarter_turns(0) {}
+
+void LowLevelRenderer::set_rotation(int turns) {
+  // Any int, negative ones included, counts modulo 4: -1 is 3.
+  quarter_turns = turns & 3;
+  if (!clip_enabled) reset_clip_rect();
+}
+
+int LowLevelRenderer::get_rotation() const { return quarter_turns; }
+
+int LowLevelRenderer::logical_width() const { return (quarter_turns & 1) == 0 ? width : height; }
+
+int LowLevelRenderer::logical_height() const { return (quarter_turns & 1) == 0 ? height : width; }
 
 // ---- Frame buffer, pixels and clipping ---------------------------------
 
@@ -52,8 +71,8 @@ void LowLevelRenderer::reset_clip_rect() {
   clip_enabled = false;
   clip_x = 0;
   clip_y = 0;
-  clip_w = width;
-  clip_h = height;
+  clip_w = logical_width();
+  clip_h = logical_height();
 }
 
 bool LowLevelRenderer::is_clipping_enabled() const { return clip_enabled; }
@@ -68,13 +87,13 @@ bool LowLevelRenderer::is_point_in_clip_rect(int x, int y) {
 }
 
 void LowLevelRenderer::clear_buffer() {
-  const std::uint64_t n = renderer_internal::frame_byte_count(width, height);
+  const std::uint64_t n = renderer_internal::frame_byte_count(width, row_count);
   if (n > 0) std::memset(buffer, 0, static_cast<std::size_t>(n));
 }
 
 void LowLevelRenderer::invert_buffer() {
   const std::size_t n =
-      static_cast<std::size_t>(renderer_internal::frame_byte_count(width, height));
+      static_cast<std::size_t>(renderer_internal::frame_byte_count(width, row_count));
   // A word at a time where the target loads words cheaply (the emulator
   // inverts 15000 bytes every tick of an inverted stretch), then the rest
   // byte by byte.
@@ -88,13 +107,38 @@ void LowLevelRenderer::invert_buffer() {
   for (; i < n; ++i) buffer[i] = static_cast<unsigned char>(~buffer[i]);
 }
 
+// In 32-bit arithmetic, which set_pixel and get_pixel keep to: the
+// difference of the native row and the band's first row, taken unsigned,
+// is below row_count exactly when the row is in the band.
+bool LowLevelRenderer::band_bit_index(int x, int y, std::size_t& bit) const {
+  const bool upright = (quarter_turns & 1) == 0;
+  if (x < 0 || y < 0 || x >= (upright ? width : height) || y >= (upright ? height : width)) {
+    return false;
+  }
+  int nx = x;
+  int ny = y;
+  if (quarter_turns == 1) {
+    nx = width - 1 - y;
+    ny = x;
+  } else if (quarter_turns == 2) {
+    nx = width - 1 - x;
+    ny = height - 1 - y;
+  } else if (quarter_turns == 3) {
+    nx = y;
+    ny = height - 1 - x;
+  }
+  if (row_count <= 0) return false;
+  const unsigned row = static_cast<unsigned>(ny) - static_cast<unsigned>(first_row);
+  if (row >= static_cast<unsigned>(row_count)) return false;
+  bit = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+        static_cast<std::size_t>(nx);
+  return true;
+}
+
 void LowLevelRenderer::set_pixel(int x, int y, bool color) {
-  if (x < 0 || x >= width || y < 0 || y >= height) return;
+  std::size_t i = 0;
+  if (!band_bit_index(x, y, i)) return;
   if (!is_point_in_clip_rect(x, y)) return;
-  // In the frame the index is never negative; it is taken in size_t, which
-  // holds the bit index of every pixel of a buffer the machine can hold.
-  const std::size_t i =
-      static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
   const unsigned char mask = static_cast<unsigned char>(0x80u >> (i & 7u));
   if (color) {
     buffer[i >> 3] |= mask;
@@ -115,8 +159,8 @@ namespace {
 template <typename Int>
 void walk_line(Canvas& canvas, std::size_t bit, Int err, Int dx, Int dy, int sx, int sy,
                std::uint32_t steps, bool color) {
-  const std::size_t next_x = static_cast<std::size_t>(static_cast<long long>(sx));
-  const std::size_t next_y = sy > 0 ? canvas.row_stride() : std::size_t{0} - canvas.row_stride();
+  const std::size_t next_x = sx > 0 ? canvas.x_step() : std::size_t{0} - canvas.x_step();
+  const std::size_t next_y = sy > 0 ? canvas.y_step() : std::size_t{0} - canvas.y_step();
   for (std::uint32_t n = steps;; --n) {
     canvas.write_bit(bit, color);
     if (n == 0) break;
@@ -135,7 +179,7 @@ void walk_line(Canvas& canvas, std::size_t bit, Int err, Int dx, Int dy, int sx,
 }  // namespace
 
 void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   // Every pixel of a line lies in the box of its two ends: a line that
   // misses the window sets nothing. A row or a column covers every pixel
   // between its ends, which the filled shapes' spans rely on; both are
@@ -224,14 +268,20 @@ void LowLevelRenderer::draw_rectangle(int x, int y, int w, int h, bool color) {
 }
 
 void LowLevelRenderer::draw_filled_rectangle(int x, int y, int w, int h, bool color) {
-  // Rows y to y + h - 1, each the span from x to x + w - 1; only the rows
-  // inside the window are visited.
+  // Rows y to y + h - 1, each the span from x to x + w - 1: the rectangle
+  // between them cut to the window, filled along the native rows whatever
+  // the turn.
   if (h <= 0) return;
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   const long long right = static_cast<long long>(x) + w - 1;
+  const long long left = min_ll(x, right);
   const long long first = max_ll(y, canvas.top());
   const long long last = min_ll(static_cast<long long>(y) + h - 1, canvas.bottom() - 1);
-  for (long long row = first; row <= last; ++row) canvas.fill_row(x, right, row, color);
+  const long long from = max_ll(left, canvas.left());
+  const long long to = min_ll(max_ll(x, right), canvas.right() - 1);
+  if (first > last || from > to) return;
+  canvas.fill_rect(static_cast<int>(from), static_cast<int>(first), static_cast<int>(to),
+                   static_cast<int>(last), color);
 }
 
 namespace {
@@ -272,7 +322,7 @@ void LowLevelRenderer::draw_rounded_rectangle(int x, int y, int w, int h, int r,
               clamped_edge(bottom - r), color);
   }
   if (r >= 1) {
-    Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+    Canvas canvas = make_canvas<Canvas>();
     corner_arc(canvas, left + r, top + r, r, 2, color);
     corner_arc(canvas, right - r, top + r, r, 1, color);
     corner_arc(canvas, left + r, bottom - r, r, 3, color);
@@ -281,7 +331,7 @@ void LowLevelRenderer::draw_rounded_rectangle(int x, int y, int w, int h, int r,
 }
 
 void LowLevelRenderer::draw_corner_arc(int cx, int cy, int r, int quadrant, bool color) {
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   corner_arc(canvas, cx, cy, r, quadrant, color);
 }
 
@@ -311,7 +361,7 @@ void LowLevelRenderer::draw_filled_triangle(int x0, int y0, int x1, int y1, int 
   }
   // Rows y0 to y2 at most are filled: a triangle wholly above or below the
   // window sets nothing.
-  const Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  const Canvas canvas = make_canvas<Canvas>();
   if (y2 < canvas.top() || y0 >= canvas.bottom()) return;
   if (y1 == y2) {
     fill_bottom_flat_triangle(x0, y0, x1, y1, x2, y2, color);
@@ -339,26 +389,26 @@ void LowLevelRenderer::draw_filled_triangle(int x0, int y0, int x1, int y1, int 
 void LowLevelRenderer::fill_bottom_flat_triangle(int x0, int y0, int x1, int y1, int x2, int y2,
                                                  bool color) {
   using renderer_internal::slope;
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   const long long down1 = static_cast<long long>(y1) - y0;
   const long long down2 = static_cast<long long>(y2) - y0;
   const float s1 = down1 != 0 ? slope(static_cast<long long>(x1) - x0, down1) : 0.0f;
   const float s2 = down2 != 0 ? slope(static_cast<long long>(x2) - x0, down2) : 0.0f;
   // Rows y0 down to y1, from the apex (x0, y0).
-  renderer_internal::fill_triangle_half(canvas, width, x0, y0, 1, down1 + 1, s1, s2, color);
+  renderer_internal::fill_triangle_half(canvas, x0, y0, 1, down1 + 1, s1, s2, color);
 }
 
 void LowLevelRenderer::fill_top_flat_triangle(int x0, int y0, int x1, int y1, int x2, int y2,
                                               bool color) {
   using renderer_internal::slope;
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   const long long up0 = static_cast<long long>(y2) - y0;
   const long long up1 = static_cast<long long>(y2) - y1;
   const float s1 = up0 != 0 ? slope(static_cast<long long>(x2) - x0, up0) : 0.0f;
   const float s2 = up1 != 0 ? slope(static_cast<long long>(x2) - x1, up1) : 0.0f;
   // Rows y2 up to y0 + 1, from the apex (x2, y2); subtracting a slope is
   // adding its negation, exactly.
-  renderer_internal::fill_triangle_half(canvas, width, x2, y2, -1, up0, -s1, -s2, color);
+  renderer_internal::fill_triangle_half(canvas, x2, y2, -1, up0, -s1, -s2, color);
 }
 
 void LowLevelRenderer::draw_polygon(const PointList& points, bool color) {
@@ -374,7 +424,7 @@ void LowLevelRenderer::draw_filled_polygon(const PointList& points, bool color) 
 void LowLevelRenderer::draw_string(int x, int y, const char* text, std::size_t length,
                                    int spacing) {
   if (font == nullptr) return;
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   const long long advance = static_cast<long long>(font->get_bytes_per_char()) + spacing;
   renderer_internal::draw_text(canvas, *font, x, y, text, length, false, 1, advance, text_color);
 }
@@ -413,7 +463,7 @@ void LowLevelRenderer::draw_filled_polygon(std::initializer_list<Point> points, 
 // ---- Circles, ellipses and arcs ----------------------------------------
 
 void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8, nullptr,
                                   color);
 }
@@ -426,7 +476,7 @@ void LowLevelRenderer::draw_filled_circle(int cx, int cy, int r, bool color) {
   // is found by counting down from the last, or afresh where it drops far.
   using renderer_internal::floor_sqrt;
   if (r < 0) return;
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   if (canvas.empty()) return;
   const long long rr = static_cast<long long>(r) * r;
   // The offsets 0 <= t <= r for which row cy + t (below) or row cy - t
@@ -462,7 +512,7 @@ void LowLevelRenderer::draw_filled_circle(int cx, int cy, int r, bool color) {
 }
 
 void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) {
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   // Both radii zero would never leave the flat region (its test holds for
   // ever at x = y = 0): that ellipse is the centre alone.
   if (rx == 0 && ry == 0) {
@@ -481,7 +531,7 @@ void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) 
 }
 
 void LowLevelRenderer::draw_filled_ellipse(int cx, int cy, int rx, int ry, bool color) {
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   if (canvas.empty()) return;
   canvas.fill_row(static_cast<long long>(cx) - rx, static_cast<long long>(cx) + rx, cy, color);
   if (ry < 1) return;
@@ -536,7 +586,7 @@ void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_
         return false;
       },
       &arc};
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8, &within,
                                   color);
 }
@@ -549,32 +599,26 @@ void LowLevelRenderer::set_text_color(bool color) { text_color = color; }
 
 void LowLevelRenderer::draw_bitmap(const unsigned char* bitmap, int x, int y, int w, int h,
                                    bool invert) {
-  // Only the rows and columns that land in the window are read, and each
-  // visible row is copied as a run of bits: whole bytes where it can,
-  // shifted when the bitmap's row and the frame's row start at different
-  // bits of a byte.
+  // Only the rows and columns that land in the window are read, and they
+  // are copied by whole bytes where they can, shifted when the bitmap's row
+  // and the frame's row start at different bits of a byte (see
+  // Canvas::copy_image for turned frames).
   if (w <= 0 || h <= 0) return;
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   const long long col_first = max_ll(0, static_cast<long long>(canvas.left()) - x);
   const long long col_end = min_ll(w, static_cast<long long>(canvas.right()) - x);
   const long long row_first = max_ll(0, static_cast<long long>(canvas.top()) - y);
   const long long row_end = min_ll(h, static_cast<long long>(canvas.bottom()) - y);
   if (col_first >= col_end || row_first >= row_end) return;
-  const std::size_t count = static_cast<std::size_t>(col_end - col_first);
-  // The first visible bit of each row, as the byte holding it and the bit
-  // within that byte: a row is w bits on from the one before.
+  // The first visible bit: a row is w bits on from the one before; no
+  // product is formed for a bitmap drawn from its first row.
   const std::uint64_t skipped_rows =
       row_first == 0 ? 0 : static_cast<std::uint64_t>(row_first) * static_cast<std::uint64_t>(w);
   const std::uint64_t start = skipped_rows + static_cast<std::uint64_t>(col_first);
-  const unsigned char* row_bits = bitmap + static_cast<std::size_t>(start >> 3);
-  unsigned bit = static_cast<unsigned>(start & 7u);
-  const int left = static_cast<int>(x + col_first);
-  for (long long row = row_first; row < row_end; ++row) {
-    canvas.copy_row(row_bits, bit, count, left, static_cast<int>(y + row), invert, text_color);
-    const std::size_t next = static_cast<std::size_t>(bit) + static_cast<std::size_t>(w);
-    row_bits += next >> 3;
-    bit = static_cast<unsigned>(next & 7u);
-  }
+  canvas.copy_image(bitmap, static_cast<std::size_t>(start), static_cast<std::size_t>(w),
+                    static_cast<std::size_t>(row_end - row_first),
+                    static_cast<std::size_t>(col_end - col_first), static_cast<int>(x + col_first),
+                    static_cast<int>(y + row_first), invert, text_color);
 }
 
 void LowLevelRenderer::draw_char_vcol(int x, int y, char ch) { draw_char_scaled(x, y, ch, 1); }
@@ -585,14 +629,14 @@ void LowLevelRenderer::draw_string(int x, int y, const std::string& text, int sp
 
 void LowLevelRenderer::draw_char_scaled(int x, int y, char ch, int scale) {
   if (font == nullptr) return;
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   renderer_internal::draw_text(canvas, *font, x, y, &ch, 1, false, scale < 1 ? 1 : scale, 0,
                                text_color);
 }
 
 void LowLevelRenderer::draw_string_scaled(int x, int y, const char* text, int scale, int spacing) {
   if (font == nullptr || text == nullptr) return;
-  Canvas canvas(buffer, width, height, clip_enabled, clip_x, clip_y, clip_w, clip_h);
+  Canvas canvas = make_canvas<Canvas>();
   const long long s = scale < 1 ? 1 : scale;
   const long long advance = (static_cast<long long>(font->get_bytes_per_char()) + spacing) * s;
   renderer_internal::draw_text(canvas, *font, x, y, text, SIZE_MAX, true, s, advance, text_color);
@@ -616,8 +660,7 @@ int LowLevelRenderer::string_width(const char* text, int scale, int spacing) con
 }
 
 bool LowLevelRenderer::get_pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height) return false;
-  const std::size_t i =
-      static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  std::size_t i = 0;
+  if (!band_bit_index(x, y, i)) return false;
   return ((buffer[i >> 3] >> (7 - (i & 7u))) & 1u) != 0;
 }

@@ -25,11 +25,16 @@
 //   the shape its steps define, the part on the frame included; only the
 //   filled triangle carries its edges in single precision, as it always
 //   does. A frame of zero or negative width or height has no pixels.
+// - A renderer may hold only a band of the frame's rows (drawing a screen a
+//   band at a time, in less memory), and may draw on the frame turned by
+//   quarter turns (a panel mounted on its side or upside down). Both change
+//   where the pixels land in the buffer, never which pixels a call sets:
+//   see the band constructor and set_rotation.
 //
-// Cost follows what reaches the frame and the clipping rectangle, not the
-// size of the shape: a line, outline, arc or filled shape is entered at its
-// first pixel there, by the closed form of its walk, and left after its
-// last, so a shape of any size costs about as much as the part of it that
+// Cost follows what reaches the frame (a band's rows of it) and the clipping
+// rectangle, not the size of the shape: a line, outline, arc or filled
+// shape is entered at its first pixel there, by the closed form of its
+// walk, and left after its last, so a shape of any size costs about as much as the part of it that
 // is visible, plus at most a few thousand steps of arithmetic to find it.
 // Two kinds of work still follow the whole shape: a filled triangle carries
 // its edges row by row from its apex to the visible rows (a few additions a
@@ -102,9 +107,54 @@ class LowLevelRenderer {
   using PointList = std::vector<std::pair<int, int>>;
 
   // Borrows `buffer`, which must hold (width * height + 7) / 8 bytes; its
-  // contents are left as they are. Clipping starts off, no font is set and
-  // the text color is true.
+  // contents are left as they are. Clipping starts off, no font is set, the
+  // text color is true and the rotation is 0.
   LowLevelRenderer(unsigned char* buffer, int width, int height);
+  // A renderer over one band of a width x height frame: `band` holds rows
+  // first_row to first_row + row_count - 1 of it, packed as a frame of
+  // width x row_count pixels ((width * row_count + 7) / 8 bytes). Every
+  // call takes the whole frame's coordinates, clipping and fonts, and sets
+  // in the band's rows exactly the bits that it sets there on the whole
+  // frame; nothing outside the band is written, and each shape is cut to
+  // the band before it is walked, so drawing a screen band by band costs
+  // little more than drawing it once. Rows of the band beyond the frame's
+  // top or bottom edge are never drawn on. clear_buffer and invert_buffer
+  // cover the band's bytes; get_pixel answers false outside the band.
+  //
+  //   unsigned char band[400 * 40 / 8];
+  //   for (int top = 0; top < 300; top += 40) {
+  //     const int rows = 300 - top < 40 ? 300 - top : 40;
+  //     LowLevelRenderer panel(band, 400, 300, top, rows);
+  //     panel.clear_buffer();
+  //     draw_screen(panel);
+  //     send_rows_to_panel(top, rows, band);
+  //   }
+  //
+  // A scene drawn this way must draw the same calls for every band and not
+  // read pixels back: get_pixel sees only the band.
+  LowLevelRenderer(unsigned char* band, int width, int height, int first_row, int row_count);
+
+  // ---- Rotation --------------------------------------------------------
+
+  // Draws on the panel as it is mounted, while the buffer stays in the
+  // controller's native order: coordinates, the clipping rectangle and
+  // get_pixel are taken on the logical frame, logical_width() x
+  // logical_height(), and every call sets exactly the pixels that drawing
+  // on an upright logical frame and then turning that frame quarter_turns
+  // times clockwise would set in the native width x height frame. At 1 the
+  // logical top left pixel is the native top right one, (width - 1, 0); at
+  // 2 the native bottom right; at 3 the native bottom left. 1 and 3
+  // exchange the frame's width and height. Any int is taken modulo 4, so
+  // -1 is 3 and 4 is 0. Bands are always rows of the native buffer. An
+  // enabled clipping rectangle is kept as it is, in logical coordinates; a
+  // disabled one becomes the logical frame.
+  void set_rotation(int quarter_turns);
+  // The rotation in force, 0 to 3.
+  int get_rotation() const;
+  // The size of the frame that coordinates address: width x height at a
+  // rotation of 0 or 2, height x width at 1 or 3.
+  int logical_width() const;
+  int logical_height() const;
 
   // ---- Frame buffer, pixels and clipping -------------------------------
 
@@ -119,10 +169,11 @@ class LowLevelRenderer {
   // rectangle. The frame's own bounds are not looked at.
   bool is_point_in_clip_rect(int x, int y);
 
-  // Every byte of the buffer becomes 0, whatever the clipping rectangle.
+  // Every byte of the buffer (of the band, for a band) becomes 0, whatever
+  // the clipping rectangle.
   void clear_buffer();
-  // Every byte of the buffer is complemented, spare bits of the last byte
-  // included, whatever the clipping rectangle.
+  // Every byte of the buffer (of the band) is complemented, spare bits of
+  // the last byte included, whatever the clipping rectangle.
   void invert_buffer();
   // Sets (color true) or clears one pixel; a pixel outside the frame or,
   // while clipping is on, outside the clipping rectangle is skipped.
@@ -267,8 +318,8 @@ class LowLevelRenderer {
   // that makes the cells end left of where they start give 0; a width past
   // the int range gives INT_MAX.
   int string_width(const char* text, int scale, int spacing) const;
-  // Whether pixel (x, y) of the buffer is set; false outside the frame. The
-  // clipping rectangle is not looked at.
+  // Whether pixel (x, y) of the buffer is set; false outside the frame and
+  // outside a band's rows. The clipping rectangle is not looked at.
   bool get_pixel(int x, int y) const;
 
   // ---- Text at any size, in UTF-8 -------------------------------------
@@ -340,6 +391,22 @@ class LowLevelRenderer {
   int clip_w;
   int clip_h;
   bool text_color;
+  int first_row;      // of the frame, the band's first
+  int row_count;      // in the band: the buffer's rows
+  int quarter_turns;  // 0 to 3
+
+  // The span writer of renderer/canvas.h (given as Canvas, which this
+  // header does not know) over this renderer's buffer, band, rotation and
+  // clipping rectangle.
+  template <typename Canvas>
+  Canvas make_canvas() const {
+    return Canvas(buffer, width, height, first_row, row_count, quarter_turns, clip_enabled, clip_x,
+                  clip_y, clip_w, clip_h);
+  }
+
+  // The bit index in the buffer of pixel (x, y) of the logical frame, or
+  // false when the pixel lies outside the logical frame or the band.
+  bool band_bit_index(int x, int y, std::size_t& bit) const;
 
   // The text calls' shared walk (text.cpp).
   int draw_text_run(int x, int baseline_y, const char* utf8, std::size_t length,

@@ -142,17 +142,16 @@ inline void draw_ellipse_region(Canvas& canvas, long long cx, long long cy, long
         for (int k = 0; k < 4; ++k) plot(k, s.u, s.v);
         continue;
       }
-      // Every pixel is in the window, so every coordinate fits an int.
-      const int x = static_cast<int>(cx);
-      const int y = static_cast<int>(cy);
-      const int ox = static_cast<int>(steep ? s.v : s.u);
-      const int oy = static_cast<int>(steep ? s.u : s.v);
-      const std::size_t below = canvas.bit_index(x, y + oy);
-      const std::size_t above = canvas.bit_index(x, y - oy);
-      canvas.write_bit(below + ox, color);
-      canvas.write_bit(below - ox, color);
-      canvas.write_bit(above + ox, color);
-      canvas.write_bit(above - ox, color);
+      // Every pixel is in the window, so every coordinate fits an int, and
+      // the four mirrors lie the same steps of the bit index from the
+      // centre.
+      const std::size_t centre = canvas.bit_index(static_cast<int>(cx), static_cast<int>(cy));
+      const std::size_t across = static_cast<std::size_t>(steep ? s.v : s.u) * canvas.x_step();
+      const std::size_t down = static_cast<std::size_t>(steep ? s.u : s.v) * canvas.y_step();
+      canvas.write_bit(centre + across + down, color);
+      canvas.write_bit(centre - across + down, color);
+      canvas.write_bit(centre + across - down, color);
+      canvas.write_bit(centre - across - down, color);
     }
     return;
   }
@@ -304,13 +303,14 @@ inline float float_of(long long d) {
 // the integer difference (exact in 64 bits) converted to float and divided.
 inline float slope(long long dx, long long dy) { return float_of(dx) / float_of(dy); }
 
-// Truncates a span end toward zero, after holding it to -1 .. width: an end
-// beyond the frame's edge gives the same pixels as any other end beyond it,
-// and the conversion stays defined however far off the frame the end lies.
-inline int span_end(float v, int frame_width) {
-  if (v < -1.0f) v = -1.0f;
-  const float far_right = static_cast<float>(frame_width);
-  if (v > far_right) v = far_right;
+// Truncates a span end toward zero, after holding it to -1 .. `right`, the
+// window's right edge: an end beyond an edge of the window gives the same
+// pixels as any other end beyond it, and the conversion stays defined
+// however far off the frame the end lies. Below float(right), which is at
+// most 2^31, a float converts to an int, which the cores do cheaply.
+inline int span_end(float v, int right) {
+  if (v < -1.0f) return -1;
+  if (v >= static_cast<float>(right)) return right;
   return static_cast<int>(v);
 }
 
@@ -321,8 +321,8 @@ inline int span_end(float v, int frame_width) {
 // rounding decides the end pixels (the edge of slope 7/6 reaches 6.9999995
 // after six rows and truncates to 6). The rows before the window only carry
 // the ends on, until they stop moving; the rows after it are never reached.
-inline void fill_triangle_half(Canvas& canvas, int frame_width, int apex_x, long long apex_y,
-                               int step, long long count, float da, float db, bool color) {
+inline void fill_triangle_half(Canvas& canvas, int apex_x, long long apex_y, int step,
+                               long long count, float da, float db, bool color) {
   if (canvas.empty()) return;
   // The rows k = 0 .. count - 1 in the window: from `near` to `last`.
   const long long near = step > 0 ? canvas.top() - apex_y : apex_y - (canvas.bottom() - 1);
@@ -357,14 +357,14 @@ inline void fill_triangle_half(Canvas& canvas, int frame_width, int apex_x, long
   for (; k <= last; ++k) {
     // The span from a to b, ends in either order, cut to the window's
     // columns; its row is in the window.
-    int from = span_end(a, frame_width);
-    int to = span_end(b, frame_width);
+    int from = span_end(a, canvas.right());
+    int to = span_end(b, canvas.right());
     if (from > to) std::swap(from, to);
     if (from < canvas.left()) from = canvas.left();
     if (to >= canvas.right()) to = canvas.right() - 1;
     if (from <= to) {
-      canvas.write_run(canvas.bit_index(from, static_cast<int>(apex_y + step * k)),
-                       static_cast<std::size_t>(to - from) + 1, color);
+      canvas.write_span(from, static_cast<int>(apex_y + step * k),
+                        static_cast<std::size_t>(to - from) + 1, color);
     }
     a += da;
     b += db;
@@ -415,8 +415,8 @@ inline void draw_glyph(Canvas& canvas, long long x, long long y, const unsigned 
     }
     return;
   }
-  // Each inked pixel is a block of scale x scale pixels: the block's rows
-  // in the window, each one run of its columns in the window.
+  // Each inked pixel is a block of scale x scale pixels, cut to the window;
+  // the blocks of a run of inked rows in a column are one rectangle.
   int block_top[8];
   int block_bottom[8];
   long long top = row_first == 0 ? y : y + row_first * cell.scale;
@@ -430,14 +430,11 @@ inline void draw_glyph(Canvas& canvas, long long x, long long y, const unsigned 
     if (bits == 0) continue;
     const int from = static_cast<int>(max_ll(left, canvas.left()));
     const int to = static_cast<int>(min_ll(left + cell.scale - 1, canvas.right() - 1));
-    const std::size_t count = static_cast<std::size_t>(to - from) + 1;
     for (int row = row_first; row <= row_last; ++row) {
       if (((bits >> row) & 1u) == 0) continue;
-      std::size_t i = canvas.bit_index(from, block_top[row]);
-      for (int block_y = block_top[row]; block_y <= block_bottom[row];
-           ++block_y, i += canvas.row_stride()) {
-        canvas.write_run(i, count, color);
-      }
+      const int first = row;
+      while (row < row_last && ((bits >> (row + 1)) & 1u) != 0) ++row;
+      canvas.fill_rect(from, block_top[first], to, block_bottom[row], color);
     }
   }
 }

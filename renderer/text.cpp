@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "renderer/canvas.h"
 #include "renderer/low_level_render.h"
 #include "renderer/utf8.h"
+
+using renderer_internal::Canvas;
 
 namespace {
 
@@ -14,6 +17,7 @@ constexpr std::uint32_t kReplacementCharacter = 0xFFFDu;
 constexpr std::uint32_t kEllipsis = 0x2026u;
 
 long long max_ll(long long a, long long b) { return a < b ? b : a; }
+long long min_ll(long long a, long long b) { return a < b ? a : b; }
 bool fits_int(long long v) { return v >= INT_MIN && v <= INT_MAX; }
 int clamp_to_int(long long v) {
   if (v < INT_MIN) return INT_MIN;
@@ -169,73 +173,20 @@ void decode_runs(const unsigned char* codes, int width, int height, int last_row
   }
 }
 
-// The runs of ink of compressed glyphs, written straight into the frame as
-// masked bytes, cut to the frame and the clipping rectangle (left to right
-// - 1, top to bottom - 1). Plain glyphs and cells go through draw_bitmap
-// and draw_filled_rectangle instead.
-class RunWriter {
- public:
-  RunWriter(unsigned char* buffer, int width, long long left, long long top, long long right,
-            long long bottom)
-      : buffer_(buffer), width_(width), left_(left), top_(top), right_(right), bottom_(bottom) {}
-
-  // Columns x to x + count - 1 of row y.
-  void fill(long long x, long long y, long long count, bool color) {
-    if (y < top_ || y >= bottom_) return;
-    long long a = x < left_ ? left_ : x;
-    long long b = x + count > right_ ? right_ : x + count;  // exclusive
-    if (a >= b) return;
-    const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                              static_cast<std::size_t>(a);
-    const std::size_t last = first + static_cast<std::size_t>(b - a) - 1;
-    const std::size_t b0 = first >> 3;
-    const std::size_t b1 = last >> 3;
-    const unsigned head = 0xFFu >> (first & 7u);
-    const unsigned tail = (0xFF00u >> ((last & 7u) + 1)) & 0xFFu;
-    if (b0 == b1) {
-      write(b0, head & tail, color);
-      return;
-    }
-    write(b0, head, color);
-    if (b1 > b0 + 1) std::memset(buffer_ + b0 + 1, color ? 0xFF : 0x00, b1 - b0 - 1);
-    write(b1, tail, color);
-  }
-
- private:
-  void write(std::size_t byte, unsigned mask, bool color) {
-    if (color) {
-      buffer_[byte] = static_cast<unsigned char>(buffer_[byte] | mask);
-    } else {
-      buffer_[byte] = static_cast<unsigned char>(buffer_[byte] & ~mask);
-    }
-  }
-
-  unsigned char* buffer_;
-  int width_;
-  long long left_, top_, right_, bottom_;
-};
-
 }  // namespace
 
-// The part of the frame that the clipping rectangle leaves: glyphs outside
-// it are skipped whole, and compressed glyphs are cut to it run by run.
-// Plain glyphs go through draw_bitmap, which cuts them exactly.
+// The window of the frame, its band and the clipping rectangle: glyphs
+// outside it are skipped whole, and compressed glyphs are cut to it run by
+// run. Plain glyphs go through draw_bitmap, which cuts them exactly.
 int LowLevelRenderer::draw_text_run(int x, int baseline_y, const char* utf8, std::size_t length,
                                     const BitmapFont& text_font, bool opaque) {
   if (utf8 == nullptr) return x;
   const unsigned char* text = reinterpret_cast<const unsigned char*>(utf8);
-  long long top = 0;
-  long long bottom = height;  // exclusive
-  long long left = 0;
-  long long right = width;  // exclusive
-  if (clip_enabled) {
-    top = max_ll(top, clip_y);
-    left = max_ll(left, clip_x);
-    if (static_cast<long long>(clip_y) + clip_h < bottom)
-      bottom = static_cast<long long>(clip_y) + clip_h;
-    if (static_cast<long long>(clip_x) + clip_w < right)
-      right = static_cast<long long>(clip_x) + clip_w;
-  }
+  Canvas canvas = make_canvas<Canvas>();
+  const long long top = canvas.top();
+  const long long bottom = canvas.bottom();  // exclusive
+  const long long left = canvas.left();
+  const long long right = canvas.right();  // exclusive
   if (opaque) {
     PenWalk cells(text_font, text, length, x);
     PlacedGlyph step;
@@ -247,7 +198,6 @@ int LowLevelRenderer::draw_text_run(int x, int baseline_y, const char* utf8, std
                             text_font.get_line_height(), !text_color);
     }
   }
-  RunWriter runs(buffer, width, left, top, right, bottom);
   PenWalk walk(text_font, text, length, x);
   PlacedGlyph step;
   while (walk.next(step)) {
@@ -272,11 +222,21 @@ int LowLevelRenderer::draw_text_run(int x, int baseline_y, const char* utf8, std
       continue;
     }
     // Rows above the window are decoded and dropped; decoding ends at the
-    // window's last row.
-    const int last_row = static_cast<int>(bottom - 1 - gy);
-    const int first_row = static_cast<int>(top - gy);
-    decode_runs(step.bitmap, g.width, g.height, last_row, [&](int col, int row, int count) {
-      if (row >= first_row) runs.fill(gx + col, gy + row, count, text_color);
+    // window's last row. Each run is cut to the glyph's columns in the
+    // window, found once: the glyph meets the window, so they are a run of
+    // its own columns, and what is left of a run lies in the window.
+    const int last_visible = static_cast<int>(bottom - 1 - gy);
+    const int first_visible = static_cast<int>(top - gy);
+    const int col_from = static_cast<int>(max_ll(0, left - gx));
+    const int col_to = static_cast<int>(min_ll(g.width, right - gx));  // exclusive
+    decode_runs(step.bitmap, g.width, g.height, last_visible, [&](int col, int row, int count) {
+      if (row < first_visible) return;
+      const int from = col > col_from ? col : col_from;
+      const int to = col + count < col_to ? col + count : col_to;
+      if (from < to) {
+        canvas.write_span(static_cast<int>(gx + from), static_cast<int>(gy + row),
+                          static_cast<std::size_t>(to - from), text_color);
+      }
     });
   }
   return clamp_to_int(walk.pen());

@@ -108,6 +108,20 @@ const PublicCall kPublicCalls[] = {
        LowLevelRenderer copy(r);
        own = copy;
      }},
+    {"ConstructOverABand",
+     [](LowLevelRenderer&) {
+       static unsigned char bytes[16];
+       LowLevelRenderer band(bytes, 16, 64, 8, 8);
+       band.draw_filled_circle(8, 12, 20, true);
+     }},
+    {"SetRotation",
+     [](LowLevelRenderer& r) {
+       r.set_rotation(3);
+       EXPECT_EQ(r.get_rotation(), 3);
+       EXPECT_EQ(r.logical_width() + r.logical_height(), 101);
+       r.draw_bitmap(kBitmap, 3, 3, 5, 6, false);
+       r.set_rotation(0);
+     }},
     {"SetClipRect", [](LowLevelRenderer& r) { r.set_clip_rect(3, 4, 30, 20); }},
     {"ResetClipRect", [](LowLevelRenderer& r) { r.reset_clip_rect(); }},
     {"IsClippingEnabled", [](LowLevelRenderer& r) { EXPECT_FALSE(r.is_clipping_enabled()); }},

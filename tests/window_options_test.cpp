@@ -88,6 +88,9 @@ TEST(WindowOptions, EveryOptionInBothSpellings) {
   ASSERT_EQ(firmware.outcome, ParsedOptions::Outcome::kRun) << firmware.error;
   EXPECT_EQ(firmware.options.firmware, "fw one.elf");
   EXPECT_EQ(firmware.options.board, "mps2-an386");
+  EXPECT_EQ(parse({"--bands", "40"}).options.bands, 40);
+  EXPECT_EQ(parse({"--bands=1"}).options.bands, 1);
+  EXPECT_EQ(parse({}).options.bands, 0);
   EXPECT_EQ(parse({"--help"}).outcome, ParsedOptions::Outcome::kHelp);
   EXPECT_EQ(parse({"--scale", "2", "-h"}).outcome, ParsedOptions::Outcome::kHelp);
 }
@@ -197,6 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "/tmp", "--command", "x"},
                    "--command cannot be given with --from-qemu: the firmware keeps its own "
                    "command line"},
+        BadOptions{"BandsZero",
+                   {"--bands", "0"},
+                   "--bands needs a whole number from 1 to 10000, not \"0\""},
+        BadOptions{"BandsMissing", {"--bands"}, "--bands needs a value"},
+        BadOptions{"FirmwareInBands",
+                   {"--from-qemu", "fw.elf", "--board", "microbit", "--bands", "40"},
+                   "--bands cannot be given with --from-qemu: the firmware draws its own frames"},
         BadOptions{"Unknown", {"--zoom", "2"}, "unknown option \"--zoom\""},
         BadOptions{"Positional", {"extra"}, "unknown option \"extra\""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -314,6 +324,39 @@ TEST_F(Headless, FramesShowTheCommandGiven) {
   ASSERT_TRUE(read_frame_file(out() + "/frame-0002.pbm", pbm, error)) << error;
   EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height),
             expected_picture(2, true, "unit F"));
+}
+
+// In bands the scene's frames are the frames it draws whole, and nothing
+// is reported; a scene that reads its pixels back is told, tick by tick.
+TEST_F(Headless, BandsShowTheFramesTheScenesBandsMake) {
+  const ProgramRun run =
+      run_program(SCENE_PATH, {"--frames", "9", "--out", out(), "--bands", "7"}, {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (int tick : {1, 8, 9}) {
+    FrameImage pbm;
+    std::string error;
+    ASSERT_TRUE(read_frame_file(out() + "/frame-000" + std::to_string(tick) + ".pbm", pbm, error))
+        << error;
+    EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height), expected_picture(tick, true))
+        << "tick " << tick;
+  }
+
+  const ProgramRun reading = run_program(
+      SCENE_PATH, {"--frames", "2", "--out", out(), "--bands", "40", "--command", "read back"},
+      {"DISPLAY"});
+  ASSERT_TRUE(reading.exited_with(0)) << reading.err;
+  // Row 120 lies in the last band, which does not hold row 0: the line is
+  // missing there, all of it but the two side edges it crosses.
+  const std::string line =
+      " in bands of 40 rows, 294 pixels differ from the frame drawn whole, the first at (1, 120)\n";
+  EXPECT_EQ(reading.err, "window_test_scene: tick 1:" + line + "window_test_scene: tick 2:" + line);
+  FrameImage pbm;
+  std::string error;
+  ASSERT_TRUE(read_frame_file(out() + "/frame-0001.pbm", pbm, error)) << error;
+  EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height),
+            expected_picture(1, true, "read back"))
+      << "the window shows the frame the bands make";
 }
 
 TEST_F(Headless, ABadFolderIsRefusedAndNothingIsWritten) {

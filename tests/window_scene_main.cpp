@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
                             const std::string& command) {
     draw_window_scene(panel, tick, command, last_line);
     if (accent != nullptr) draw_window_scene_accent(*accent);
+    // With the command line "read back", a scene that reads its own pixels
+    // back, which a band cannot give it: a line above the bottom edge
+    // where the top edge is drawn.
+    if (command == "read back" && panel.get_pixel(150, 0)) panel.draw_line(0, 120, 295, 120, true);
   };
   app.on_command = [](const std::string& line) {
     if (line.rfind("exit ", 0) == 0) std::exit(std::atoi(line.c_str() + 5));

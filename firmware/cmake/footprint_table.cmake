@@ -4,6 +4,7 @@ cmake_policy(VERSION 3.18)
 #   cmake -DM0PLUS=build-firmware/m0plus/footprint.txt
 #         -DM4F=build-firmware/m4f/footprint.txt -P footprint_table.cmake
 set(label_renderer "renderer alone (every integer operation)")
+set(label_bands "400 × 300 frame in 40-row bands (every integer operation; RAM: the band)")
 set(label_one_font "+ text in one font")
 set(label_all_fonts "+ text in all 25 fonts")
 set(label_triangles "+ triangles")
