@@ -329,8 +329,8 @@ TEST_F(Headless, FramesShowTheCommandGiven) {
 // In bands the scene's frames are the frames it draws whole, and nothing
 // is reported; a scene that reads its pixels back is told, tick by tick.
 TEST_F(Headless, BandsShowTheFramesTheScenesBandsMake) {
-  const ProgramRun run =
-      run_program(SCENE_PATH, {"--frames", "9", "--out", out(), "--bands", "7"}, {"DISPLAY"});
+  const ProgramRun run = run_program(
+      WINDOW_TEST_SCENE_PATH, {"--frames", "9", "--out", out(), "--bands", "7"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.err, "");
   for (int tick : {1, 8, 9}) {
@@ -343,8 +343,8 @@ TEST_F(Headless, BandsShowTheFramesTheScenesBandsMake) {
   }
 
   const ProgramRun reading = run_program(
-      SCENE_PATH, {"--frames", "2", "--out", out(), "--bands", "40", "--command", "read back"},
-      {"DISPLAY"});
+      WINDOW_TEST_SCENE_PATH,
+      {"--frames", "2", "--out", out(), "--bands", "40", "--command", "read back"}, {"DISPLAY"});
   ASSERT_TRUE(reading.exited_with(0)) << reading.err;
   // Row 120 lies in the last band, which does not hold row 0: the line is
   // missing there, all of it but the two side edges it crosses.
