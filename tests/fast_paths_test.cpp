@@ -21,8 +21,9 @@
 
 #include "renderer/shapes.h"
 #include "renderer/walks.h"
+#include "testing/panel_test_frame.h"
 #include "tests/reference_renderer.h"
-#include "tests/test_frame.h"
+#include "tests/text_art.h"
 
 namespace {
 
@@ -222,11 +223,11 @@ std::string describe(const Setting& s) {
 // Draws `op` with both renderers on equal frames; an empty string when the
 // bytes agree, otherwise both pictures.
 std::string compare(const Op& op, const Setting& s) {
-  TestFrame fast(s.width, s.height, s.background == 1);
-  TestFrame plain(s.width, s.height, s.background == 1);
+  PanelTestFrame fast(s.width, s.height, s.background == 1);
+  PanelTestFrame plain(s.width, s.height, s.background == 1);
   if (s.background == 2) {
     std::mt19937 random(static_cast<unsigned>(s.width * 131 + s.height));
-    for (int i = 0; i < TestFrame::byte_count(s.width, s.height); ++i) {
+    for (int i = 0; i < PanelTestFrame::byte_count(s.width, s.height); ++i) {
       fast.bytes()[i] = plain.bytes()[i] = static_cast<unsigned char>(random());
     }
   }
@@ -237,7 +238,7 @@ std::string compare(const Op& op, const Setting& s) {
   }
   apply(fast.renderer, op, s.color);
   apply(reference, op, s.color);
-  const int n = TestFrame::byte_count(s.width, s.height);
+  const int n = PanelTestFrame::byte_count(s.width, s.height);
   bool same = fast.guards_intact();
   for (int i = 0; i < n && same; ++i) same = fast.bytes()[i] == plain.bytes()[i];
   if (same) return "";
@@ -559,11 +560,11 @@ class FastPathLimits : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(FastPathLimits, SetsThesePixelsWithoutOverflow) {
   const LimitCase& c = GetParam();
   for (bool color : {true, false}) {
-    TestFrame frame(8, 4, !color);
+    PanelTestFrame frame(8, 4, !color);
     apply(frame.renderer, c.op, color);
     EXPECT_EQ(frame.picture(), color ? c.expected : inverse_picture(c.expected));
     EXPECT_TRUE(frame.guards_intact());
-    TestFrame clipped(8, 4, !color);
+    PanelTestFrame clipped(8, 4, !color);
     clipped.renderer.set_clip_rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
     apply(clipped.renderer, c.op, color);
     EXPECT_EQ(clipped.picture(), color ? kNothing : kAll) << "clipped away";
