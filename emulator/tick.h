@@ -27,15 +27,15 @@ using TickDrawAccent = std::function<void(LowLevelRenderer& panel, LowLevelRende
 
 // A panel's frame buffer, the renderer over it, the accent plane when the
 // panel has one, and the ticks drawn so far.
-class PanelFrame {
+class PanelTick {
  public:
   // Over `buffer`, (width * height + 7) / 8 bytes, or over a buffer of its
   // own when `buffer` is null. The size must be positive.
-  PanelFrame(int width, int height, unsigned char* buffer, TickDraw draw);
+  PanelTick(int width, int height, unsigned char* buffer, TickDraw draw);
   // The same, and with `with_accent` an accent plane of its own beside it.
-  PanelFrame(int width, int height, unsigned char* buffer, TickDrawAccent draw, bool with_accent);
-  PanelFrame(const PanelFrame&) = delete;
-  PanelFrame& operator=(const PanelFrame&) = delete;
+  PanelTick(int width, int height, unsigned char* buffer, TickDrawAccent draw, bool with_accent);
+  PanelTick(const PanelTick&) = delete;
+  PanelTick& operator=(const PanelTick&) = delete;
 
   // Counts one more tick and draws its frame: the buffer and the accent
   // plane cleared, the drawing with `command` as the line typed, then the
@@ -43,6 +43,12 @@ class PanelFrame {
   // The accent plane is never inverted: a flipped accent would cover the
   // panel in it.
   void tick(bool schedule, const std::string& command);
+
+  // Draws every later tick on the panel as it is mounted, `quarter_turns`
+  // clockwise: both renderers the drawing gets are turned so (see
+  // LowLevelRenderer::set_rotation), and the frames stay in the native
+  // order. 0, the start, draws upright.
+  void set_rotation(int quarter_turns);
 
   const unsigned char* frame() const { return bits; }
   // Null when the panel has no accent plane.

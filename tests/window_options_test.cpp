@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +21,9 @@
 #include "tests/scene_as_shown.h"
 #include "tests/window_scene.h"
 
-#if !defined(SCENE_PATH) || !defined(EMULATOR_PATH) || !defined(DEMO_FRAMES_PATH)
+#if !defined(WINDOW_TEST_SCENE_PATH) || !defined(EMULATOR_PATH) || !defined(DEMO_FRAMES_PATH)
 #error \
-    "SCENE_PATH, EMULATOR_PATH and DEMO_FRAMES_PATH, the built programs' paths, are set by the build"
+    "WINDOW_TEST_SCENE_PATH, EMULATOR_PATH and DEMO_FRAMES_PATH, the built programs' paths, are set by the build"
 #endif
 
 namespace {
@@ -47,6 +48,7 @@ TEST(WindowOptions, NoneGiveTheEmulatorsBehaviour) {
   EXPECT_EQ(p.options.frames, 0);
   EXPECT_EQ(p.options.refresh.mode, RefreshMode::kInstant);
   EXPECT_EQ(p.options.accent, PanelAccent::kNone);
+  EXPECT_EQ(p.options.rotate, 0);
 }
 
 TEST(WindowOptions, RefreshAndAccentInBothSpellings) {
@@ -91,6 +93,11 @@ TEST(WindowOptions, EveryOptionInBothSpellings) {
   EXPECT_EQ(parse({"--bands", "40"}).options.bands, 40);
   EXPECT_EQ(parse({"--bands=1"}).options.bands, 1);
   EXPECT_EQ(parse({}).options.bands, 0);
+  // Degrees clockwise in, quarter turns out.
+  EXPECT_EQ(parse({"--rotate", "90"}).options.rotate, 1);
+  EXPECT_EQ(parse({"--rotate=180"}).options.rotate, 2);
+  EXPECT_EQ(parse({"--rotate", "270"}).options.rotate, 3);
+  EXPECT_EQ(parse({"--rotate", "0"}).options.rotate, 0);
   EXPECT_EQ(parse({"--help"}).outcome, ParsedOptions::Outcome::kHelp);
   EXPECT_EQ(parse({"--scale", "2", "-h"}).outcome, ParsedOptions::Outcome::kHelp);
 }
@@ -207,6 +214,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"FirmwareInBands",
                    {"--from-qemu", "fw.elf", "--board", "microbit", "--bands", "40"},
                    "--bands cannot be given with --from-qemu: the firmware draws its own frames"},
+        BadOptions{"RotateOdd", {"--rotate", "45"}, "--rotate needs 0, 90, 180 or 270, not \"45\""},
+        BadOptions{
+            "RotateFullTurn", {"--rotate=360"}, "--rotate needs 0, 90, 180 or 270, not \"360\""},
+        BadOptions{"RotateAnticlockwise",
+                   {"--rotate", "-90"},
+                   "--rotate needs 0, 90, 180 or 270, not \"-90\""},
+        BadOptions{
+            "RotateQuarterTurns", {"--rotate", "1"}, "--rotate needs 0, 90, 180 or 270, not \"1\""},
+        BadOptions{
+            "RotatePadded", {"--rotate", "090"}, "--rotate needs 0, 90, 180 or 270, not \"090\""},
+        BadOptions{"RotateMissing", {"--rotate"}, "--rotate needs a value"},
         BadOptions{"Unknown", {"--zoom", "2"}, "unknown option \"--zoom\""},
         BadOptions{"Positional", {"extra"}, "unknown option \"extra\""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -251,14 +269,21 @@ class Headless : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
   std::string out() const { return (dir / "frames").string(); }
+  // The refresh log the run wrote, whole.
+  std::string refresh_log() const {
+    std::ifstream log(out() + "/refresh-log.csv");
+    std::stringstream rows;
+    rows << log.rdbuf();
+    return rows.str();
+  }
 
   fs::path dir;
 };
 
 TEST_F(Headless, WritesEachTickAsPbmAndPngWithTheSchedule) {
   // No display at all: the mode must not need one.
-  const ProgramRun run =
-      run_program(SCENE_PATH, {"--frames", "17", "--out", out(), "--scale", "2"}, {"DISPLAY"});
+  const ProgramRun run = run_program(
+      WINDOW_TEST_SCENE_PATH, {"--frames", "17", "--out", out(), "--scale", "2"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.err, "");
   for (int tick = 1; tick <= 17; ++tick) {
@@ -294,8 +319,8 @@ TEST_F(Headless, WritesEachTickAsPbmAndPngWithTheSchedule) {
 }
 
 TEST_F(Headless, NoInvertKeepsEveryFrameAsDrawn) {
-  const ProgramRun run =
-      run_program(SCENE_PATH, {"--frames=9", "--out=" + out(), "--no-invert"}, {"DISPLAY"});
+  const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH,
+                                     {"--frames=9", "--out=" + out(), "--no-invert"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   for (int tick : {7, 8, 9}) {
     FrameImage pbm;
@@ -307,8 +332,9 @@ TEST_F(Headless, NoInvertKeepsEveryFrameAsDrawn) {
 }
 
 TEST_F(Headless, FramesShowTheCommandGiven) {
-  const ProgramRun run = run_program(
-      SCENE_PATH, {"--frames", "2", "--out", out(), "--command", "unit F"}, {"DISPLAY"});
+  const ProgramRun run =
+      run_program(WINDOW_TEST_SCENE_PATH, {"--frames", "2", "--out", out(), "--command", "unit F"},
+                  {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.out, "") << "nothing is entered, so nothing is printed";
   FrameImage pbm;
@@ -321,8 +347,8 @@ TEST_F(Headless, FramesShowTheCommandGiven) {
 // In bands the scene's frames are the frames it draws whole, and nothing
 // is reported; a scene that reads its pixels back is told, tick by tick.
 TEST_F(Headless, BandsShowTheFramesTheScenesBandsMake) {
-  const ProgramRun run =
-      run_program(SCENE_PATH, {"--frames", "9", "--out", out(), "--bands", "7"}, {"DISPLAY"});
+  const ProgramRun run = run_program(
+      WINDOW_TEST_SCENE_PATH, {"--frames", "9", "--out", out(), "--bands", "7"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.err, "");
   for (int tick : {1, 8, 9}) {
@@ -335,8 +361,8 @@ TEST_F(Headless, BandsShowTheFramesTheScenesBandsMake) {
   }
 
   const ProgramRun reading = run_program(
-      SCENE_PATH, {"--frames", "2", "--out", out(), "--bands", "40", "--command", "read back"},
-      {"DISPLAY"});
+      WINDOW_TEST_SCENE_PATH,
+      {"--frames", "2", "--out", out(), "--bands", "40", "--command", "read back"}, {"DISPLAY"});
   ASSERT_TRUE(reading.exited_with(0)) << reading.err;
   // Row 120 lies in the last band, which does not hold row 0: the line is
   // missing there, all of it but the two side edges it crosses.
@@ -368,7 +394,7 @@ TEST_F(Headless, ABadFolderIsRefusedAndNothingIsWritten) {
     cases.push_back({(dir / "locked").string(), "no permission to write there"});
   }
   for (const Case& c : cases) {
-    const ProgramRun run = run_program(SCENE_PATH, {"--frames", "2", "--out", c.out});
+    const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH, {"--frames", "2", "--out", c.out});
     EXPECT_TRUE(run.exited_with(1)) << c.out << ": " << run.err;
     EXPECT_EQ(run.err,
               "window_test_scene: cannot write frames to " + c.out + ": " + c.reason + "\n");
@@ -383,7 +409,7 @@ TEST_F(Headless, ABadFolderIsRefusedAndNothingIsWritten) {
 TEST(HeadlessFolder, NobodyMayWriteToIsRefused) {
   // Permission bits do not bind root, but nobody may make files in /sys:
   // refused before the first frame (read-only), or at its first write.
-  const ProgramRun run = run_program(SCENE_PATH, {"--frames", "2", "--out", "/sys"});
+  const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH, {"--frames", "2", "--out", "/sys"});
   EXPECT_TRUE(run.exited_with(1)) << run.err;
   const bool refused =
       run.err ==
@@ -396,13 +422,13 @@ TEST(HeadlessFolder, NobodyMayWriteToIsRefused) {
 }
 
 TEST(WindowProgram, BadOptionsExitTwoWithAHintAndHelpExitsZero) {
-  const ProgramRun bad = run_program(SCENE_PATH, {"--scale", "12"});
+  const ProgramRun bad = run_program(WINDOW_TEST_SCENE_PATH, {"--scale", "12"});
   EXPECT_TRUE(bad.exited_with(2));
   EXPECT_EQ(bad.err,
             "window_test_scene: --scale needs a whole number from 1 to 8, not \"12\"\n"
             "Try 'window_test_scene --help'.\n");
   EXPECT_EQ(bad.out, "");
-  const ProgramRun help = run_program(SCENE_PATH, {"--help"});
+  const ProgramRun help = run_program(WINDOW_TEST_SCENE_PATH, {"--help"});
   EXPECT_TRUE(help.exited_with(0));
   EXPECT_EQ(help.out, window_usage("window_test_scene"));
   EXPECT_NE(help.out.find("--frames N --out DIR"), std::string::npos);
@@ -530,17 +556,8 @@ TEST_F(Headless, DemoFramesAreTheGoldenFrameAsDrawnThenInverted) {
     std::string error;
     ASSERT_TRUE(read_frame_file(out() + "/frame-000" + std::to_string(tick) + ".pbm", pbm, error))
         << error;
-    ASSERT_EQ(pbm.width, expected_frames::kWidth);
-    ASSERT_EQ(pbm.height, expected_frames::kHeight);
-    const std::vector<unsigned char> expected =
-        expected_frames::demo_pixels("Hello, panel", tick == 8);
-    int differing = 0;
-    for (int y = 0; y < pbm.height; ++y) {
-      for (int x = 0; x < pbm.width; ++x) {
-        differing += pbm.pixel(x, y) != (expected[y * pbm.width + x] != 0);
-      }
-    }
-    EXPECT_EQ(differing, 0) << "tick " << tick << ": pixels that differ from the golden frame";
+    EXPECT_EQ(describe_difference(pbm, expected_frame("Hello, panel", tick == 8)), "")
+        << "tick " << tick << ": against the golden frame";
   }
 }
 
@@ -567,8 +584,9 @@ std::vector<Rgb> png_colours(const std::string& path, int expected_width, int ex
   return out;
 }
 
-// How two pictures of the scene's size differ, for a failure message.
-std::string colour_difference(const std::vector<Rgb>& actual, const std::vector<Rgb>& expected) {
+// How two pictures `width` pixels wide differ, for a failure message.
+std::string colour_difference(const std::vector<Rgb>& actual, const std::vector<Rgb>& expected,
+                              int width = kSceneWidth) {
   if (actual.size() != expected.size()) return "the sizes differ";
   int count = 0;
   std::string first;
@@ -577,7 +595,7 @@ std::string colour_difference(const std::vector<Rgb>& actual, const std::vector<
     if (count++ == 0) {
       char text[96];
       std::snprintf(text, sizeof text, "; the first at (%d, %d): %06lx, not %06lx",
-                    static_cast<int>(i % kSceneWidth), static_cast<int>(i / kSceneWidth), actual[i],
+                    static_cast<int>(i % width), static_cast<int>(i / width), actual[i],
                     expected[i]);
       first = text;
     }
@@ -586,8 +604,9 @@ std::string colour_difference(const std::vector<Rgb>& actual, const std::vector<
 }
 
 TEST_F(Headless, AnAccentPlaneIsWrittenBesideEachFrameAndShownOverIt) {
-  const ProgramRun run = run_program(
-      SCENE_PATH, {"--frames", "2", "--out", out(), "--accent", "red", "--no-invert"}, {"DISPLAY"});
+  const ProgramRun run =
+      run_program(WINDOW_TEST_SCENE_PATH,
+                  {"--frames", "2", "--out", out(), "--accent", "red", "--no-invert"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.out, "");
   PanelTestFrame drawn(kSceneWidth, kSceneHeight);
@@ -624,7 +643,7 @@ TEST_F(Headless, AnAccentPlaneIsWrittenBesideEachFrameAndShownOverIt) {
 
 TEST_F(Headless, PartialRefreshWritesThePanelAsShownWithGhostsOutlinesAndTheLog) {
   const ProgramRun run = run_program(
-      SCENE_PATH,
+      WINDOW_TEST_SCENE_PATH,
       {"--frames", "3", "--out", out(), "--refresh", "partial", "--no-invert", "--show-windows"},
       {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
@@ -633,12 +652,9 @@ TEST_F(Headless, PartialRefreshWritesThePanelAsShownWithGhostsOutlinesAndTheLog)
   EXPECT_EQ(run.out,
             "window_test_scene: 3 refreshes (1 full, 2 partial) over 3.5 s, 74% of the time "
             "refreshing\n");
-  std::ifstream log(out() + "/refresh-log.csv");
-  std::stringstream rows;
-  rows << log.rdbuf();
   // Only the tick's digit changes: columns 43 to 47 of rows 42 to 46, one
   // byte column.
-  EXPECT_EQ(rows.str(),
+  EXPECT_EQ(refresh_log(),
             "tick,kind,x,y,w,h,ms\n"
             "1,full,0,0,296,128,2000\n"
             "2,partial,40,42,8,5,300\n"
@@ -665,8 +681,8 @@ TEST_F(Headless, EachTicksFilesAreWrittenAllOrNone) {
   // Tick 2's panel as shown cannot be written: a folder has its name.
   fs::create_directories(dir / "frames" / "frame-0002-shown.png");
   const ProgramRun run = run_program(
-      SCENE_PATH, {"--frames", "3", "--out", out(), "--accent", "red", "--refresh", "partial"},
-      {"DISPLAY"});
+      WINDOW_TEST_SCENE_PATH,
+      {"--frames", "3", "--out", out(), "--accent", "red", "--refresh", "partial"}, {"DISPLAY"});
   EXPECT_TRUE(run.exited_with(1)) << run.err;
   EXPECT_EQ(run.err, "window_test_scene: " + out() +
                          "/frame-0002-shown.png: is a folder; an output must be a file\n");
@@ -688,10 +704,7 @@ TEST_F(Headless, FullRefreshOfTheDemoLogsOnlyTheTicksThatShowSomethingNew) {
   EXPECT_EQ(run.out,
             "demo_frames: 2 refreshes (2 full, 0 partial) over 8.0 s, 50% of the time "
             "refreshing\n");
-  std::ifstream log(out() + "/refresh-log.csv");
-  std::stringstream rows;
-  rows << log.rdbuf();
-  EXPECT_EQ(rows.str(),
+  EXPECT_EQ(refresh_log(),
             "tick,kind,x,y,w,h,ms\n"
             "1,full,0,0,400,300,2000\n"
             "2,none,0,0,0,0,0\n"
@@ -729,10 +742,7 @@ TEST_F(Headless, AFirmwaresFramesArePlayedThroughTheRefreshToo) {
   EXPECT_EQ(run.out,
             "demo_frames: 2 refreshes (1 full, 1 partial) over 3.5 s, 66% of the time "
             "refreshing\n");
-  std::ifstream log(out() + "/refresh-log.csv");
-  std::stringstream rows;
-  rows << log.rdbuf();
-  EXPECT_EQ(rows.str(),
+  EXPECT_EQ(refresh_log(),
             "tick,kind,x,y,w,h,ms\n"
             "1,none,0,0,0,0,0\n"
             "2,full,0,0,400,300,2000\n"
@@ -740,6 +750,17 @@ TEST_F(Headless, AFirmwaresFramesArePlayedThroughTheRefreshToo) {
   // Every pixel black, with a ghost of one eighth of its white.
   EXPECT_EQ(png_colours(out() + "/frame-0003-shown.png", 400, 300),
             std::vector<Rgb>(400 * 300, 0x202020));
+  // On a panel mounted turned, the firmware's frames are kept as it sent
+  // them, and the panel as it looks is seen as mounted.
+  const ProgramRun turned =
+      run_program(DEMO_FRAMES_PATH,
+                  {"--from-qemu", firmware, "--board", "microbit", "--frames", "3", "--out", out(),
+                   "--refresh", "partial", "--rotate", "90"},
+                  {"DISPLAY", "PATH=" + path});
+  ASSERT_TRUE(turned.exited_with(0)) << turned.err;
+  EXPECT_EQ(png_colours(out() + "/frame-0003.png", 400, 300), std::vector<Rgb>(400 * 300, kBlack));
+  EXPECT_EQ(png_colours(out() + "/frame-0003-shown.png", 300, 400),
+            std::vector<Rgb>(300 * 400, 0x202020));
   const ProgramRun accent = run_program(
       DEMO_FRAMES_PATH, {"--from-qemu", firmware, "--board", "microbit", "--accent", "red"},
       {"DISPLAY", "PATH=" + path});
@@ -748,6 +769,121 @@ TEST_F(Headless, AFirmwaresFramesArePlayedThroughTheRefreshToo) {
             "demo_frames: --accent cannot be given with --from-qemu: a firmware's frames are black "
             "and white");
 }
+
+// ---- A panel mounted turned, headless --------------------------------------
+
+// A text-art picture of the panel as mounted, `width` x `height`, in the
+// native order of a panel mounted `turns` quarter turns clockwise: the
+// mounted top left is the native top left at 0, top right at 1, bottom
+// right at 2, bottom left at 3.
+std::string mounted_to_native(const std::string& art, int width, int height, int turns) {
+  const int native_width = turns % 2 == 0 ? width : height;
+  const int native_height = turns % 2 == 0 ? height : width;
+  std::string native;
+  for (int ny = 0; ny < native_height; ++ny) {
+    for (int nx = 0; nx < native_width; ++nx) {
+      int x = nx;
+      int y = ny;
+      if (turns == 1) {
+        x = ny;
+        y = native_width - 1 - nx;
+      } else if (turns == 2) {
+        x = native_width - 1 - nx;
+        y = native_height - 1 - ny;
+      } else if (turns == 3) {
+        x = native_height - 1 - ny;
+        y = nx;
+      }
+      native += art[static_cast<size_t>(y) * (width + 1) + x];
+    }
+    native += '\n';
+  }
+  return native;
+}
+
+struct TurnedRun {
+  const char* name;
+  const char* degrees;
+  int turns;
+  std::vector<std::string> more;  // further options
+};
+
+void PrintTo(const TurnedRun& run, std::ostream* os) { *os << run.name; }
+
+class TurnedHeadless : public Headless, public ::testing::WithParamInterface<TurnedRun> {};
+
+// The scene drawn turned is the scene drawn upright on a frame of the
+// mounted size, put into the native order: the frames hold that, the
+// panel as it looks shows the upright drawing itself.
+TEST_P(TurnedHeadless, FramesAreNativeAndThePanelAsShownIsMounted) {
+  const TurnedRun& c = GetParam();
+  std::vector<std::string> args = {"--frames",    "2",        "--out",  out(),
+                                   "--no-invert", "--rotate", c.degrees};
+  args.insert(args.end(), c.more.begin(), c.more.end());
+  const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH, args, {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  EXPECT_EQ(run.err, "");
+  const bool odd = c.turns % 2 == 1;
+  const int width = odd ? kSceneHeight : kSceneWidth;
+  const int height = odd ? kSceneWidth : kSceneHeight;
+  const bool with_accent = std::find(args.begin(), args.end(), "--accent") != args.end();
+  const bool partial = std::find(args.begin(), args.end(), "partial") != args.end();
+  PanelTestFrame upright(width, height);
+  draw_window_scene(upright.renderer, 2, "", "");
+  if (with_accent) draw_window_scene_accent(upright.accent);
+
+  FrameImage pbm;
+  std::string error;
+  ASSERT_TRUE(read_frame_file(out() + "/frame-0002.pbm", pbm, error)) << error;
+  EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height),
+            mounted_to_native(upright.picture(), width, height, c.turns));
+  EXPECT_EQ(png_colours(out() + "/frame-0002.png", kSceneWidth, kSceneHeight).size(),
+            static_cast<size_t>(kSceneWidth) * kSceneHeight)
+      << "the frame's picture is the PBM's, in the native order";
+  if (with_accent) {
+    FrameImage accent_pbm;
+    ASSERT_TRUE(read_frame_file(out() + "/frame-0002-accent.pbm", accent_pbm, error)) << error;
+    // Accent ink is PBM's 1, which reads back as a clear pixel.
+    std::string ink = mounted_to_native(upright.accent_picture(), width, height, c.turns);
+    for (char& p : ink) p = p == '#' ? '.' : p == '.' ? '#' : p;
+    EXPECT_EQ(frame_picture(accent_pbm.bits.data(), accent_pbm.width, accent_pbm.height), ink);
+  }
+
+  const std::string shown = out() + "/frame-0002-shown.png";
+  if (c.turns == 0 && !partial) {
+    EXPECT_FALSE(fs::exists(shown)) << "upright and instant, the panel as shown is the frame";
+    return;
+  }
+  std::vector<Rgb> expected;
+  if (partial) {
+    expected = scene_after_partial_refreshes(2, "", width, height);
+  } else {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        expected.push_back(with_accent && frame_pixel(upright.accent_bytes(), width, height, x, y)
+                               ? kRed
+                           : upright.pixel(x, y) ? kWhite
+                                                 : kBlack);
+      }
+    }
+  }
+  EXPECT_EQ(colour_difference(png_colours(shown, width, height), expected, width), "");
+  if (partial) {
+    const std::string log = refresh_log();
+    EXPECT_EQ(log.substr(0, log.find('\n', log.find('\n') + 1) + 1),
+              "tick,kind,x,y,w,h,ms\n1,full,0,0,296,128,2000\n")
+        << "the log's windows are in the native order";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rotate, TurnedHeadless,
+    ::testing::Values(TurnedRun{"QuarterWithAnAccent", "90", 1, {"--accent", "red"}},
+                      TurnedRun{"HalfInBands", "180", 2, {"--bands", "7"}},
+                      TurnedRun{
+                          "ThreeQuartersRefreshedInParts", "270", 3, {"--refresh", "partial"}},
+                      TurnedRun{"NoneWritesNoShownPicture", "0", 0, {}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(WindowProgram, AnAccentForAProgramThatDrawsNoneIsRefused) {
   const ProgramRun run = run_program(DEMO_FRAMES_PATH, {"--accent", "red"}, {"DISPLAY"});
