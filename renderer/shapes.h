@@ -328,7 +328,21 @@ void fill_triangle_half(Canvas& canvas, int apex_x, long long apex_y, int step, 
   long long k = 0;
   while (k < near) {
     const long long block = near - k < 1024 ? near - k : 1024;
-    for (long long i = 0; i < block; ++i) {
+    long long i = 0;
+    if constexpr (Steps::kAdditionIsOneInstruction) {
+      // Four rows a round, so that the loop costs little beside them.
+      for (; i + 4 <= block; i += 4) {
+        a.advance();
+        b.advance();
+        a.advance();
+        b.advance();
+        a.advance();
+        b.advance();
+        a.advance();
+        b.advance();
+      }
+    }
+    for (; i < block; ++i) {
       a.advance();
       b.advance();
     }

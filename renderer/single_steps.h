@@ -47,6 +47,7 @@ inline int span_end(float v, int right) {
 // The float form: value = value + step, in single precision.
 class FloatSteps {
  public:
+  static constexpr bool kAdditionIsOneInstruction = true;
   FloatSteps(float start, float step) : value_(start), step_(step) {}
   void advance() { value_ += step_; }
   // Whether adding the step leaves the value as it is (then it always will).
@@ -79,6 +80,7 @@ class FloatSteps {
 // them.
 class IntegerSteps {
  public:
+  static constexpr bool kAdditionIsOneInstruction = false;
   IntegerSteps(float start, float step) : step_(step) {
     const std::uint32_t s = bits_of(step);
     step_negative_ = s >> 31;
