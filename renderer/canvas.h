@@ -245,7 +245,13 @@ RENDERER_ALWAYS_INLINE void write_run_by_words(std::uintptr_t words, std::size_t
   }
   *w = color ? (*w | head) : (*w & ~head);
   const std::uint32_t word = color ? 0xFFFFFFFFu : 0u;
-  for (++w; w != end; ++w) *w = word;
+  for (++w; end - w >= 4; w += 4) {
+    w[0] = word;
+    w[1] = word;
+    w[2] = word;
+    w[3] = word;
+  }
+  for (; w != end; ++w) *w = word;
   *w = color ? (*w | tail) : (*w & ~tail);
 }
 #endif

@@ -304,30 +304,23 @@ inline float float_of(long long d) {
 // the integer difference (exact in 64 bits) converted to float and divided.
 inline float slope(long long dx, long long dy) { return float_of(dx) / float_of(dy); }
 
-// Fills `count` rows of a triangle half from its apex row apex_y, going
-// down (step +1) or up (step -1): the span of each row runs between a and
-// b, which start at apex_x and gain da and db after every row. The ends are
-// carried row by row in single precision, never recomputed, as that
-// rounding decides the end pixels (the edge of slope 7/6 reaches 6.9999995
-// after six rows and truncates to 6); `Steps` adds them as floats, or as
-// integers that give the same floats (see single_steps.h). The rows before
-// the window only carry the ends on, until they stop moving; the rows
-// after it are never reached.
-template <typename Steps = EdgeSteps>
-void fill_triangle_half(Canvas& canvas, int apex_x, long long apex_y, int step, long long count,
-                        float da, float db, bool color) {
-  if (canvas.empty()) return;
-  // The rows k = 0 .. count - 1 in the window: from `near` to `last`.
-  const long long near = step > 0 ? canvas.top() - apex_y : apex_y - (canvas.bottom() - 1);
-  const long long far = step > 0 ? canvas.bottom() - 1 - apex_y : apex_y - canvas.top();
-  const long long last = count - 1 < far ? count - 1 : far;
-  if (near > last) return;
-  const float start = static_cast<float>(apex_x);
-  Steps a(start, da);
-  Steps b(start, db);
+// Carries both ends over `rows` rows (rows > 0) that are not drawn, the
+// rows above (or below) the window, until they stop moving; returns the
+// rows carried over, which count as all of them once they have stopped.
+// Kept apart from the rows that are drawn, so that neither loop's values
+// crowd the other's registers.
+template <typename Steps>
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+long long
+carried_over(Steps& a_out, Steps& b_out, long long rows) {
+  // In locals, which the compiler keeps in registers.
+  Steps a = a_out;
+  Steps b = b_out;
   long long k = 0;
-  while (k < near) {
-    const long long block = near - k < 1024 ? near - k : 1024;
+  while (k < rows) {
+    const long long block = rows - k < 1024 ? rows - k : 1024;
     long long i = 0;
     if constexpr (Steps::kAdditionIsOneInstruction) {
       // Four rows a round, so that the loop costs little beside them.
@@ -349,9 +342,38 @@ void fill_triangle_half(Canvas& canvas, int apex_x, long long apex_y, int step, 
     k += block;
     // Once adding the slopes changes neither end, no later row changes
     // them: every row from here on has this span. Looked at once a block.
-    if (a.settled() && b.settled()) k = near;
+    if (a.settled() && b.settled()) break;
   }
-  // The rows in the window, and their row numbers, fit an int.
+  a_out = a;
+  b_out = b;
+  return rows;
+}
+
+// Fills `count` rows of a triangle half from its apex row apex_y, going
+// down (step +1) or up (step -1): the span of each row runs between a and
+// b, which start at apex_x and gain da and db after every row. The ends are
+// carried row by row in single precision, never recomputed, as that
+// rounding decides the end pixels (the edge of slope 7/6 reaches 6.9999995
+// after six rows and truncates to 6); `Steps` adds them as floats, or as
+// integers that give the same floats (see single_steps.h). The rows before
+// the window only carry the ends on, until they stop moving; the rows
+// after it are never reached.
+template <typename Steps = EdgeSteps>
+void fill_triangle_half(Canvas& canvas, int apex_x, long long apex_y, int step, long long count,
+                        float da, float db, bool color) {
+  if (canvas.empty()) return;
+  // The rows k = 0 .. count - 1 in the window: from `near` to `last`.
+  const long long near = step > 0 ? canvas.top() - apex_y : apex_y - (canvas.bottom() - 1);
+  const long long far = step > 0 ? canvas.bottom() - 1 - apex_y : apex_y - canvas.top();
+  const long long last = count - 1 < far ? count - 1 : far;
+  if (near > last) return;
+  const float start = static_cast<float>(apex_x);
+  Steps a(start, da);
+  Steps b(start, db);
+  const long long k = near > 0 ? carried_over(a, b, near) : 0;
+  // The rows left, from k on (none when the apex row lies in the window
+  // and no row is to be drawn), and their row numbers, fit an int.
+  if (k > last) return;
   const int left = canvas.left();
   const int right = canvas.right();
   const int y = static_cast<int>(step > 0 ? apex_y + k : apex_y - k);

@@ -204,7 +204,9 @@ TEST(SpanWriterFills, SetThePixelsThatPlottingEachWouldSet) {
       const int apex_x = pick(-40, 440);
       const long long apex_y = pick(-40, 440);
       const int step = pick(0, 1) == 0 ? 1 : -1;
-      const long long count = pick(1, 480);
+      // No rows at all, or fewer than none, as a fill called directly may
+      // be given.
+      const long long count = pick(0, 9) == 0 ? -pick(0, 3000000) : pick(1, 480);
       const float da = ri::slope(pick(-500, 500), pick(1, 480));
       const float db = ri::slope(pick(-500, 500), pick(1, 480));
       ri::fill_triangle_half<ri::IntegerSteps>(on_fast, apex_x, apex_y, step, count, da, db, color);
@@ -384,7 +386,9 @@ TEST(TriangleHalves, IntegerEndsDrawTheSameRowsAsFloatEndsInBandsAndTurned) {
     const int apex_x = far ? pick(-3000000, 3000000) : pick(-20, 60);
     const long long apex_y = far ? pick(-200000, 200000) : pick(-20, 60);
     const int step = pick(0, 1) == 0 ? 1 : -1;
-    const long long count = far ? pick(1, 400000) : pick(1, 80);
+    const long long count = far               ? pick(1, 400000)
+                            : pick(0, 9) == 0 ? -pick(0, 3000000)
+                                              : pick(1, 80);
     const long long dy = pick(1, far ? 400000 : 80);
     const float da = ri::slope(pick(far ? -9000000 : -90, far ? 9000000 : 90), dy);
     const float db = ri::slope(pick(far ? -9000000 : -90, far ? 9000000 : 90), dy);
