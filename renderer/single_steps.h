@@ -74,10 +74,9 @@ class FloatSteps {
 // the float sum when the exact sum lies in the binade: t >= 2^23 (below,
 // the floats are finer) and t + up < 2^24 (at 2^24 the floats are
 // coarser, and rounding twice could differ from rounding once). Every
-// other addition (across a power of two, through zero, with a step at
-// least as large as the value's unit or with a zero value) is done as a
-// float addition, which is rare: a value doubles or halves between two of
-// them.
+// other addition (across a power of two, through zero, with a step of the
+// value's size or larger, or from a zero value) is done as a float
+// addition, which is rare: a value doubles or halves between two of them.
 class IntegerSteps {
  public:
   static constexpr bool kAdditionIsOneInstruction = false;
@@ -90,8 +89,8 @@ class IntegerSteps {
     set(bits_of(start));
   }
 
-  // Inlined into the row loop, which adds once per row and end; the float
-  // addition is not.
+  // Inlined into the loops over the rows, each of which adds once a row;
+  // the float addition is not.
   RENDERER_ALWAYS_INLINE void advance() {
     const std::int32_t t = mantissa_ + delta_;
     const std::int32_t next = t + (round_up_ | (t & round_tie_));
