@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "fonts/font_data.h"
+#include "renderer/arc_sectors.h"
 #include "renderer/canvas.h"
 #include "renderer/exact_arithmetic.h"
+#include "renderer/outline_writes.h"
 #include "renderer/shapes.h"
 #include "renderer/walks.h"
 
@@ -464,6 +466,22 @@ void LowLevelRenderer::draw_filled_polygon(std::initializer_list<Point> points, 
 
 void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
   Canvas canvas = make_canvas<Canvas>();
+  if (r >= 0 && r <= 46340 && canvas.holds(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r,
+                                           static_cast<long long>(cx) + r,
+                                           static_cast<long long>(cy) + r)) {
+    // Wholly in the window: the eight pixels of every step by running bit
+    // indices.
+    const auto every = [](int, int) { return 0xFFu; };
+    const std::size_t centre = canvas.bit_index(cx, cy);
+    if (color) {
+      renderer_internal::write_octants<true>(canvas.bytes(), centre, canvas.x_step(),
+                                             canvas.y_step(), r, every);
+    } else {
+      renderer_internal::write_octants<false>(canvas.bytes(), centre, canvas.x_step(),
+                                              canvas.y_step(), r, every);
+    }
+    return;
+  }
   renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8, nullptr,
                                   color);
 }
@@ -555,38 +573,64 @@ void LowLevelRenderer::draw_filled_ellipse(int cx, int cy, int rx, int ry, bool 
 }
 
 void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_angle, bool color) {
-  const double pi = 3.141592653589793;
-  int a0 = start_angle % 360;
-  int a1 = end_angle % 360;
-  if (a0 < 0) a0 += 360;
-  if (a1 < 0) a1 += 360;
-
-  // The angle bounds of the pieces: an arc that runs through 0 degrees is
-  // two, a0 to 360 and 0 to a1.
-  struct Pieces {
-    double lo[2];
-    double hi[2];
-    int count;
-  };
-  const Pieces arc = a0 > a1
-                         ? Pieces{{(a0 * pi) / 180, 0.0}, {(360 * pi) / 180, (a1 * pi) / 180}, 2}
-                         : Pieces{{(a0 * pi) / 180, 0.0}, {(a1 * pi) / 180, 0.0}, 1};
-  // Each candidate pixel of the circle in the window is kept when its
-  // angle lies in a piece.
-  const renderer_internal::OctantTest within = {
-      [](long long ox, long long oy, const void* context) {
-        const Pieces& p = *static_cast<const Pieces*>(context);
-        // The offsets lie within the radius, so they convert through int.
-        double angle = std::atan2(static_cast<double>(static_cast<int>(oy)),
-                                  static_cast<double>(static_cast<int>(ox)));
-        if (angle < 0) angle += 6.283185307179586;
-        for (int k = 0; k < p.count; ++k) {
-          if (p.lo[k] <= angle && angle <= p.hi[k]) return true;
-        }
-        return false;
-      },
-      &arc};
+  using renderer_internal::ArcAngles;
+  using renderer_internal::ArcSectors;
+  using renderer_internal::kTwinsOnAxes;
+  using renderer_internal::kTwinsOnDiagonals;
+  if (r < 0) return;
   Canvas canvas = make_canvas<Canvas>();
+  ArcAngles angles(start_angle, end_angle);
+  // All eight candidates of a zero radius are the centre, at angle 0,
+  // outside the octants of all mirrors but the first.
+  if (r == 0) {
+    if (angles.keeps(0, 0)) canvas.plot(cx, cy, color);
+    return;
+  }
+  const long long left = static_cast<long long>(cx) - r;
+  const long long top = static_cast<long long>(cy) - r;
+  const long long right = static_cast<long long>(cx) + r;
+  const long long bottom = static_cast<long long>(cy) + r;
+  if (r <= 46340 && canvas.holds(left, top, right, bottom)) {
+    // Wholly in the window: one walk for all mirrors, each step's pixels
+    // chosen by their octants, in 32-bit products.
+    ArcSectors<int> sectors(angles, 14);
+    const unsigned all = sectors.all();
+    const unsigned tested = sectors.tested();
+    const auto chosen = [&sectors, all, tested](int x, int y) {
+      const unsigned twins = (y == 0 ? kTwinsOnAxes : 0u) | (x == y ? kTwinsOnDiagonals : 0u);
+      unsigned m = all & ~twins;
+      const unsigned ask = tested & ~twins;
+      if (ask != 0) {
+        for (int k = 0; k < 8; ++k) {
+          if (((ask >> k) & 1u) != 0 && sectors.keeps(k, x, y)) m |= 1u << k;
+        }
+      }
+      return m;
+    };
+    if (all == 0 && tested == 0) return;
+    const std::size_t centre = canvas.bit_index(cx, cy);
+    if (color) {
+      renderer_internal::write_octants<true>(canvas.bytes(), centre, canvas.x_step(),
+                                             canvas.y_step(), r, chosen);
+    } else {
+      renderer_internal::write_octants<false>(canvas.bytes(), centre, canvas.x_step(),
+                                              canvas.y_step(), r, chosen);
+    }
+    return;
+  }
+  // Otherwise each mirror is entered at its first step in the window, and
+  // its pixels chosen as above, in 64-bit products.
+  ArcSectors<long long> sectors(angles, 30);
+  const renderer_internal::OctantTest within = {
+      [](int k, long long x, long long y, void* context) {
+        ArcSectors<long long>& s = *static_cast<ArcSectors<long long>*>(context);
+        const unsigned twins = (y == 0 ? kTwinsOnAxes : 0u) | (x == y ? kTwinsOnDiagonals : 0u);
+        const unsigned bit = 1u << k;
+        if ((twins & bit) != 0) return false;
+        if ((s.all() & bit) != 0) return true;
+        return (s.tested() & bit) != 0 && s.keeps(k, x, y);
+      },
+      &sectors};
   renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8, &within,
                                   color);
 }
