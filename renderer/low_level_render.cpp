@@ -151,35 +151,6 @@ void LowLevelRenderer::set_pixel(int x, int y, bool color) {
 
 // ---- Lines and rectangles ----------------------------------------------
 
-namespace {
-
-// The line walk from the pixel with bit index `bit` on for `steps` more
-// steps, with the error term err, dx = |x1 - x0| and dy = |y1 - y0|. Both
-// tests read the same e2, so a step can move diagonally; the ties
-// (e2 == -dy, e2 == dx) step, which makes the pixel set direction-dependent.
-// The bit index follows the steps instead of being computed per pixel.
-template <typename Int>
-void walk_line(Canvas& canvas, std::size_t bit, Int err, Int dx, Int dy, int sx, int sy,
-               std::uint32_t steps, bool color) {
-  const std::size_t next_x = sx > 0 ? canvas.x_step() : std::size_t{0} - canvas.x_step();
-  const std::size_t next_y = sy > 0 ? canvas.y_step() : std::size_t{0} - canvas.y_step();
-  for (std::uint32_t n = steps;; --n) {
-    canvas.write_bit(bit, color);
-    if (n == 0) break;
-    const Int e2 = 2 * err;
-    if (e2 >= -dy) {
-      err -= dy;
-      bit += next_x;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      bit += next_y;
-    }
-  }
-}
-
-}  // namespace
-
 void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   Canvas canvas = make_canvas<Canvas>();
   // Every pixel of a line lies in the box of its two ends: a line that
@@ -248,15 +219,37 @@ void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   const long long steps_y = static_cast<long long>(x_major ? at.minor_steps : first);
   const std::size_t start =
       canvas.bit_index(static_cast<int>(x0 + sx * steps_x), static_cast<int>(y0 + sy * steps_y));
+  // The walk in its axes' terms (see write_line): the error term, negated
+  // when y is the major axis, and the bit index's steps along both axes.
+  const std::size_t next_x = sx > 0 ? canvas.x_step() : std::size_t{0} - canvas.x_step();
+  const std::size_t next_y = sy > 0 ? canvas.y_step() : std::size_t{0} - canvas.y_step();
+  const std::size_t major_step = x_major ? next_x : next_y;
+  const std::size_t minor_step = x_major ? next_y : next_x;
+  const long long e = x_major ? at.err : -at.err;
+  const std::uint32_t steps = static_cast<std::uint32_t>(last - first);
   // The error term stays within 1.5 times the major length of zero, so
   // twice it fits 32 bits for lines shorter than 2^29.
   if (major < (std::uint64_t{1} << 29)) {
-    walk_line<int>(canvas, start, static_cast<int>(at.err), static_cast<int>(dx),
-                   static_cast<int>(dy), sx, sy, static_cast<std::uint32_t>(last - first), color);
+    const int imajor = static_cast<int>(major);
+    const int iminor = static_cast<int>(minor);
+    const std::size_t w = static_cast<std::size_t>(width);
+    if (color) {
+      renderer_internal::write_line<true>(canvas.bytes(), w, start, static_cast<int>(e), imajor,
+                                          iminor, major_step, minor_step, steps);
+    } else {
+      renderer_internal::write_line<false>(canvas.bytes(), w, start, static_cast<int>(e), imajor,
+                                           iminor, major_step, minor_step, steps);
+    }
+    return;
+  }
+  const long long lmajor = static_cast<long long>(major);
+  const long long lminor = static_cast<long long>(minor);
+  if (color) {
+    renderer_internal::line_by_bits<true, long long>(canvas.bytes(), start, e, lmajor, lminor,
+                                                     major_step, minor_step, steps);
   } else {
-    walk_line<long long>(canvas, start, at.err, static_cast<long long>(dx),
-                         static_cast<long long>(dy), sx, sy,
-                         static_cast<std::uint32_t>(last - first), color);
+    renderer_internal::line_by_bits<false, long long>(canvas.bytes(), start, e, lmajor, lminor,
+                                                      major_step, minor_step, steps);
   }
 }
 
@@ -297,6 +290,20 @@ void corner_arc(Canvas& canvas, long long cx, long long cy, long long r, int qua
   if (quadrant < 0 || quadrant > 3) return;
   const int sx = kSigns[quadrant][0];
   const int sy = kSigns[quadrant][1];
+  // A quarter wholly in the window: the circle's writes of its two
+  // mirrors, (sx * x, sy * y) and (sx * y, sy * x).
+  static const unsigned kQuarterMirrors[4] = {0x03u, 0xC0u, 0x30u, 0x0Cu};
+  const long long far_x = cx + sx * r;
+  const long long far_y = cy + sy * r;
+  if (r >= 0 && r <= 46340 &&
+      canvas.holds(min_ll(cx, far_x), min_ll(cy, far_y), max_ll(cx, far_x), max_ll(cy, far_y))) {
+    const unsigned quarter = kQuarterMirrors[quadrant];
+    renderer_internal::write_octants(
+        canvas.bytes(), canvas.bit_index(static_cast<int>(cx), static_cast<int>(cy)),
+        canvas.x_step(), canvas.y_step(), static_cast<int>(r), color,
+        [quarter](int, int) { return quarter; });
+    return;
+  }
   const renderer_internal::Mirror mirrors[2] = {{false, sx, sy}, {true, sx, sy}};
   renderer_internal::walk_octants(canvas, cx, cy, r, mirrors, 2, nullptr, color);
 }
@@ -472,14 +479,8 @@ void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
     // Wholly in the window: the eight pixels of every step by running bit
     // indices.
     const auto every = [](int, int) { return 0xFFu; };
-    const std::size_t centre = canvas.bit_index(cx, cy);
-    if (color) {
-      renderer_internal::write_octants<true>(canvas.bytes(), centre, canvas.x_step(),
-                                             canvas.y_step(), r, every);
-    } else {
-      renderer_internal::write_octants<false>(canvas.bytes(), centre, canvas.x_step(),
-                                              canvas.y_step(), r, every);
-    }
+    renderer_internal::write_octants(canvas.bytes(), canvas.bit_index(cx, cy), canvas.x_step(),
+                                     canvas.y_step(), r, color, every);
     return;
   }
   renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8, nullptr,
@@ -608,14 +609,8 @@ void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_
       return m;
     };
     if (all == 0 && tested == 0) return;
-    const std::size_t centre = canvas.bit_index(cx, cy);
-    if (color) {
-      renderer_internal::write_octants<true>(canvas.bytes(), centre, canvas.x_step(),
-                                             canvas.y_step(), r, chosen);
-    } else {
-      renderer_internal::write_octants<false>(canvas.bytes(), centre, canvas.x_step(),
-                                              canvas.y_step(), r, chosen);
-    }
+    renderer_internal::write_octants(canvas.bytes(), canvas.bit_index(cx, cy), canvas.x_step(),
+                                     canvas.y_step(), r, color, chosen);
     return;
   }
   // Otherwise each mirror is entered at its first step in the window, and
