@@ -230,18 +230,20 @@ void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   // The error term stays within 1.5 times the major length of zero, so
   // twice it fits 32 bits for lines shorter than 2^29.
   if (major < (std::uint64_t{1} << 29)) {
+    const int ie = static_cast<int>(e);
     const int imajor = static_cast<int>(major);
     const int iminor = static_cast<int>(minor);
     const std::size_t w = static_cast<std::size_t>(width);
     if (color) {
-      renderer_internal::write_line<true>(canvas.bytes(), w, start, static_cast<int>(e), imajor,
-                                          iminor, major_step, minor_step, steps);
+      renderer_internal::write_line<true>(canvas.bytes(), w, start, ie, imajor, iminor, major_step,
+                                          minor_step, steps);
     } else {
-      renderer_internal::write_line<false>(canvas.bytes(), w, start, static_cast<int>(e), imajor,
-                                           iminor, major_step, minor_step, steps);
+      renderer_internal::write_line<false>(canvas.bytes(), w, start, ie, imajor, iminor,
+                                           major_step, minor_step, steps);
     }
     return;
   }
+  // Lines of 2^29 pixels and more, whose error terms need 64 bits.
   const long long lmajor = static_cast<long long>(major);
   const long long lminor = static_cast<long long>(minor);
   if (color) {
@@ -297,11 +299,10 @@ void corner_arc(Canvas& canvas, long long cx, long long cy, long long r, int qua
   const long long far_y = cy + sy * r;
   if (r >= 0 && r <= 46340 &&
       canvas.holds(min_ll(cx, far_x), min_ll(cy, far_y), max_ll(cx, far_x), max_ll(cy, far_y))) {
-    const unsigned quarter = kQuarterMirrors[quadrant];
     renderer_internal::write_octants(
         canvas.bytes(), canvas.bit_index(static_cast<int>(cx), static_cast<int>(cy)),
         canvas.x_step(), canvas.y_step(), static_cast<int>(r), color,
-        [quarter](int, int) { return quarter; });
+        {kQuarterMirrors[quadrant], nullptr, nullptr});
     return;
   }
   const renderer_internal::Mirror mirrors[2] = {{false, sx, sy}, {true, sx, sy}};
@@ -478,9 +479,8 @@ void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
                                            static_cast<long long>(cy) + r)) {
     // Wholly in the window: the eight pixels of every step by running bit
     // indices.
-    const auto every = [](int, int) { return 0xFFu; };
     renderer_internal::write_octants(canvas.bytes(), canvas.bit_index(cx, cy), canvas.x_step(),
-                                     canvas.y_step(), r, color, every);
+                                     canvas.y_step(), r, color, {0xFFu, nullptr, nullptr});
     return;
   }
   renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8, nullptr,
@@ -595,20 +595,21 @@ void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_
     // Wholly in the window: one walk for all mirrors, each step's pixels
     // chosen by their octants, in 32-bit products.
     ArcSectors<int> sectors(angles, 14);
-    const unsigned all = sectors.all();
-    const unsigned tested = sectors.tested();
-    const auto chosen = [&sectors, all, tested](int x, int y) {
-      const unsigned twins = (y == 0 ? kTwinsOnAxes : 0u) | (x == y ? kTwinsOnDiagonals : 0u);
-      unsigned m = all & ~twins;
-      const unsigned ask = tested & ~twins;
-      if (ask != 0) {
-        for (int k = 0; k < 8; ++k) {
-          if (((ask >> k) & 1u) != 0 && sectors.keeps(k, x, y)) m |= 1u << k;
-        }
-      }
-      return m;
-    };
-    if (all == 0 && tested == 0) return;
+    if (sectors.all() == 0 && sectors.tested() == 0) return;
+    const renderer_internal::OctantMirrors chosen = {
+        0, [](int x, int y, void* context) {
+          ArcSectors<int>& s = *static_cast<ArcSectors<int>*>(context);
+          const unsigned twins = (y == 0 ? kTwinsOnAxes : 0u) | (x == y ? kTwinsOnDiagonals : 0u);
+          unsigned m = s.all() & ~twins;
+          const unsigned ask = s.tested() & ~twins;
+          if (ask != 0) {
+            for (int k = 0; k < 8; ++k) {
+              if (((ask >> k) & 1u) != 0 && s.keeps(k, x, y)) m |= 1u << k;
+            }
+          }
+          return m;
+        },
+        &sectors};
     renderer_internal::write_octants(canvas.bytes(), canvas.bit_index(cx, cy), canvas.x_step(),
                                      canvas.y_step(), r, color, chosen);
     return;

@@ -38,15 +38,23 @@ RENDERER_ALWAYS_INLINE void put_bit(unsigned char* bytes, std::size_t i, bool co
   }
 }
 
+// Which mirrors of the octant walk a step writes: bit k for mirror k of
+// the circle's order (x, y), (y, x), (-y, x), (-x, y), (-x, -y), (-y, -x),
+// (y, -x), (x, -y); the same mirrors at every step, or those that
+// `of(x, y, context)` gives for the step (x, y).
+struct OctantMirrors {
+  unsigned every_step;
+  unsigned (*of)(int x, int y, void* context);
+  void* context;
+};
+
 // The octant walk of radius r (0 <= r <= 46340) about the pixel with bit
-// index `centre`, every pixel of it in the window: at each step (x, y) the
-// mirrors whose bits are set in mask_of(x, y) (bit k for mirror k of the
-// circle's order (x, y), (y, x), (-y, x), (-x, y), (-x, -y), (-y, -x),
-// (y, -x), (x, -y)) are written in `color`. `across` and `down` are the
-// bit index's steps to the pixel right of a pixel and to the one below it.
-template <typename MaskOf>
-void write_octants(unsigned char* bytes, std::size_t centre, std::size_t across,
-                   std::size_t down, int r, bool color, MaskOf mask_of) {
+// index `centre`, each of its pixels that `mirrors` chooses lying in the
+// window, written in `color`. `across` and `down` are the bit index's
+// steps to the pixel right of a pixel and to the one below it. One copy
+// serves the circle, its quarters and the arc.
+void write_octants(unsigned char* bytes, std::size_t centre, std::size_t across, std::size_t down,
+                   int r, bool color, const OctantMirrors& mirrors) {
   const std::size_t radius = static_cast<std::size_t>(r);
   std::size_t x_across = radius * across;  // x steps right
   std::size_t x_down = radius * down;      // x steps down
@@ -56,7 +64,8 @@ void write_octants(unsigned char* bytes, std::size_t centre, std::size_t across,
   int y = 0;
   int err = 0;
   do {
-    const unsigned m = mask_of(x, y);
+    const unsigned m =
+        mirrors.of == nullptr ? mirrors.every_step : mirrors.of(x, y, mirrors.context);
     const std::size_t right = centre + x_across;
     const std::size_t left = centre - x_across;
     const std::size_t low = centre + x_down;
@@ -184,7 +193,8 @@ void line_by_bits(unsigned char* bytes, std::size_t bit, Int e, Int major, Int m
 // the axes' terms above, for error terms that fit an int, written in
 // kSet's color: by bytes and masks where the native rows are whole bytes,
 // else by bit index. A native step of one bit runs along a row; on such a
-// frame any other step is a whole row.
+// frame any other step is a whole row. Each loop comes in both colors, so
+// that a pixel's write is a single operation.
 template <bool kSet>
 void write_line(unsigned char* bytes, std::size_t native_width, std::size_t bit, int e, int major,
                 int minor, std::size_t major_step, std::size_t minor_step, std::uint32_t steps) {
