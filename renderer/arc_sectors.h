@@ -9,7 +9,7 @@
 // else here tells that same answer from integers wherever the answer is
 // certain, so that atan2 (thousands of instructions on a core that does
 // double precision in software) runs only for the few pixels lying on a
-// bound's ray or within about 2^-13 radians of it.
+// bound's ray or within about 2^-K radians of it (K below).
 //
 // Why the integer answer is the double one. Let theta be the pixel's true
 // angle in [0, 2 pi) and beta = b pi / 180 a bound's true angle.
@@ -32,13 +32,13 @@
 //    pixels, so the sign of theta - beta is the sign of
 //    D = rho sin(theta - beta) = cos(beta) oy - sin(beta) ox. We form it
 //    with (C, S) = 2^K (cos beta, sin beta) rounded, each within 1 of the
-//    exact value (kSine30 is rounded to nearest, and the 14-bit form adds
-//    half a unit): the computed D strays from 2^K D by less than
+//    exact value (kSine30 is rounded to nearest, and a form of fewer bits
+//    adds half a unit): the computed D strays from 2^K D by less than
 //    |ox| + |oy| = s. So where the computed |D| >= 2s, the true 2^K |D| >
 //    s >= rho, which puts |sin(theta - beta)| > 2^-K and |theta - beta| >
 //    2^-K >= 2^-30, and D's sign is the true one: the integers decide.
 //    Otherwise (on the ray, where D is 0 for the bounds at multiples of 45
-//    degrees, or within about 2^-13 of it at K = 14) atan2 decides.
+//    degrees, or within about 2^-K of it) atan2 decides.
 // Mirrors that visit the same pixel at the same step (at y = 0 and at
 // x = y) have the same offset and so the same answer; only one of them is
 // asked.
@@ -55,19 +55,18 @@ namespace {
 
 // round(2^30 sin(d degrees)) for d = 0 to 90.
 constexpr std::int32_t kSine30[91] = {
-    0,          18739379,   37473049,   56195305,   74900443,   93582766,   112236583,
-    130856211,  149435979,  167970228,  186453311,  204879599,  223243478,  241539355,
-    259761657,  277904834,  295963357,  313931728,  331804471,  349576144,  367241333,
-    384794656,  402230767,  419544355,  436730145,  453782903,  470697435,  487468587,
-    504091252,  520560366,  536870912,  553017922,  568996477,  584801711,  600428808,
-    615873009,  631129609,  646193961,  661061475,  675727625,  690187940,  704438018,
-    718473518,  732290163,  745883746,  759250125,  772385229,  785285058,  797945680,
-    810363241,  822533958,  834454122,  846120104,  857528349,  868675383,  879557810,
-    890172315,  900515665,  910584710,  920376381,  929887697,  939115760,  948057759,
-    956710970,  965072759,  973140576,  980911966,  988384560,  995556083,  1002424350,
-    1008987269, 1015242840, 1021189159, 1026824413, 1032146887, 1037154959, 1041847103,
-    1046221891, 1050277989, 1054014162, 1057429273, 1060522280, 1063292242, 1065738315,
-    1067859754, 1069655912, 1071126243, 1072270298, 1073087729, 1073578288, 1073741824};
+    0,          18739379,   37473049,   56195305,   74900443,   93582766,   112236583,  130856211,
+    149435979,  167970228,  186453311,  204879599,  223243478,  241539355,  259761657,  277904834,
+    295963357,  313931728,  331804471,  349576144,  367241333,  384794656,  402230767,  419544355,
+    436730145,  453782903,  470697435,  487468587,  504091252,  520560366,  536870912,  553017922,
+    568996477,  584801711,  600428808,  615873009,  631129609,  646193961,  661061475,  675727625,
+    690187940,  704438018,  718473518,  732290163,  745883746,  759250125,  772385229,  785285058,
+    797945680,  810363241,  822533958,  834454122,  846120104,  857528349,  868675383,  879557810,
+    890172315,  900515665,  910584710,  920376381,  929887697,  939115760,  948057759,  956710970,
+    965072759,  973140576,  980911966,  988384560,  995556083,  1002424350, 1008987269, 1015242840,
+    1021189159, 1026824413, 1032146887, 1037154959, 1041847103, 1046221891, 1050277989, 1054014162,
+    1057429273, 1060522280, 1063292242, 1065738315, 1067859754, 1069655912, 1071126243, 1072270298,
+    1073087729, 1073578288, 1073741824};
 
 // The arc's pieces and its decision in double precision, as defined above.
 // The bounds in radians are worked out on first use, so that an arc whose
@@ -141,8 +140,9 @@ constexpr unsigned kTwinsOnDiagonals = 0xAAu;
 
 // The arc's plan for each mirror: every pixel kept, none, or each told by
 // cross products against the bounds that fall inside its octant. Int is
-// int with K = 14 for walks of radius up to 46340 (every product then fits
-// 32 bits), long long with K = 30 for any other.
+// int for walks of radius up to 46340, with K as large as keeps every
+// product within 32 bits (14 at that radius, more for smaller ones), or
+// long long with K = 30 for any radius.
 template <typename Int>
 class ArcSectors {
  public:

@@ -238,8 +238,8 @@ void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
       renderer_internal::write_line<true>(canvas.bytes(), w, start, ie, imajor, iminor, major_step,
                                           minor_step, steps);
     } else {
-      renderer_internal::write_line<false>(canvas.bytes(), w, start, ie, imajor, iminor,
-                                           major_step, minor_step, steps);
+      renderer_internal::write_line<false>(canvas.bytes(), w, start, ie, imajor, iminor, major_step,
+                                           minor_step, steps);
     }
     return;
   }
@@ -299,10 +299,10 @@ void corner_arc(Canvas& canvas, long long cx, long long cy, long long r, int qua
   const long long far_y = cy + sy * r;
   if (r >= 0 && r <= 46340 &&
       canvas.holds(min_ll(cx, far_x), min_ll(cy, far_y), max_ll(cx, far_x), max_ll(cy, far_y))) {
-    renderer_internal::write_octants(
-        canvas.bytes(), canvas.bit_index(static_cast<int>(cx), static_cast<int>(cy)),
-        canvas.x_step(), canvas.y_step(), static_cast<int>(r), color,
-        {kQuarterMirrors[quadrant], nullptr, nullptr});
+    renderer_internal::write_octants(canvas.bytes(),
+                                     canvas.bit_index(static_cast<int>(cx), static_cast<int>(cy)),
+                                     canvas.x_step(), canvas.y_step(), static_cast<int>(r), color,
+                                     {kQuarterMirrors[quadrant], nullptr, nullptr});
     return;
   }
   const renderer_internal::Mirror mirrors[2] = {{false, sx, sy}, {true, sx, sy}};
@@ -474,9 +474,9 @@ void LowLevelRenderer::draw_filled_polygon(std::initializer_list<Point> points, 
 
 void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
   Canvas canvas = make_canvas<Canvas>();
-  if (r >= 0 && r <= 46340 && canvas.holds(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r,
-                                           static_cast<long long>(cx) + r,
-                                           static_cast<long long>(cy) + r)) {
+  if (r >= 0 && r <= 46340 &&
+      canvas.holds(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r,
+                   static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
     // Wholly in the window: the eight pixels of every step by running bit
     // indices.
     renderer_internal::write_octants(canvas.bytes(), canvas.bit_index(cx, cy), canvas.x_step(),
@@ -594,10 +594,15 @@ void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_
   if (r <= 46340 && canvas.holds(left, top, right, bottom)) {
     // Wholly in the window: one walk for all mirrors, each step's pixels
     // chosen by their octants, in 32-bit products.
-    ArcSectors<int> sectors(angles, 14);
+    // The largest K <= 30 with 2^K (x + y) < 2^31 for every step: r below
+    // 2^n allows K = 30 - n (K = 14 at r = 46340).
+    int n = 0;
+    while ((r >> n) != 0) ++n;
+    ArcSectors<int> sectors(angles, 30 - n);
     if (sectors.all() == 0 && sectors.tested() == 0) return;
     const renderer_internal::OctantMirrors chosen = {
-        0, [](int x, int y, void* context) {
+        0,
+        [](int x, int y, void* context) {
           ArcSectors<int>& s = *static_cast<ArcSectors<int>*>(context);
           const unsigned twins = (y == 0 ? kTwinsOnAxes : 0u) | (x == y ? kTwinsOnDiagonals : 0u);
           unsigned m = s.all() & ~twins;
