@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "renderer/low_level_render.h"
@@ -60,51 +61,46 @@ void run(benchmark::State& state, Draw draw) {
   state.counters["pixels"] = static_cast<double>(pixels);
 }
 
-// Every benchmark takes the x offset of its shape: 0 inside the frame, or
-// the shift that puts about half of it past the right edge.
-constexpr int kHalfOut = 200;
+// A shape drawn moved right by dx.
+using MovedDraw = void (*)(LowLevelRenderer& r, int dx);
 
-void line_399(benchmark::State& state, int dx) {
-  run(state, [dx](LowLevelRenderer& r) { r.draw_line(dx, 0, dx + 398, 298, true); });
-}
+// Each is measured inside the frame ("full") and moved right by
+// `half_out`, the shift that puts about half of it past the right edge
+// ("half_outside").
+struct MovedShape {
+  const char* name;
+  MovedDraw draw;
+  int half_out = 200;
+};
 
-void filled_circle_r100(benchmark::State& state, int dx) {
-  run(state, [dx](LowLevelRenderer& r) { r.draw_filled_circle(200 + dx, 150, 100, true); });
-}
+const MovedShape kMovedShapes[] = {
+    {"line_399", [](LowLevelRenderer& r, int dx) { r.draw_line(dx, 0, dx + 398, 298, true); }},
+    {"filled_circle_r100",
+     [](LowLevelRenderer& r, int dx) { r.draw_filled_circle(200 + dx, 150, 100, true); }},
+    {"filled_ellipse_150x100",
+     [](LowLevelRenderer& r, int dx) { r.draw_filled_ellipse(200 + dx, 150, 150, 100, true); }},
+    // The lower left half of the frame. Moved right by 283, the part past
+    // the right edge (x >= 117 before the move) is (282 / 399)^2, about
+    // half, of its area.
+    {"filled_triangle_half_frame",
+     [](LowLevelRenderer& r, int dx) {
+       r.draw_filled_triangle(dx, 0, dx + 399, 299, dx, 299, true);
+     },
+     283},
+    {"arc_270_r140",
+     [](LowLevelRenderer& r, int dx) { r.draw_arc(200 + dx, 150, 140, 0, 270, true); }},
+    {"circle_r100", [](LowLevelRenderer& r, int dx) { r.draw_circle(200 + dx, 150, 100, true); }},
+    {"ellipse_150x100",
+     [](LowLevelRenderer& r, int dx) { r.draw_ellipse(200 + dx, 150, 150, 100, true); }},
+    {"rectangle_300x200",
+     [](LowLevelRenderer& r, int dx) { r.draw_rectangle(50 + dx, 50, 300, 200, true); }},
+    {"rounded_rectangle_300x200_r30",
+     [](LowLevelRenderer& r, int dx) {
+       r.draw_rounded_rectangle(50 + dx, 50, 300, 200, 30, true);
+     }},
+};
 
-void filled_ellipse_150x100(benchmark::State& state, int dx) {
-  run(state, [dx](LowLevelRenderer& r) { r.draw_filled_ellipse(200 + dx, 150, 150, 100, true); });
-}
-
-// The lower left half of the frame. Moved right by 283, the part past the
-// right edge (x >= 117 before the move) is (282 / 399)^2, about half, of its
-// area.
-void filled_triangle_half_frame(benchmark::State& state, int dx) {
-  run(state,
-      [dx](LowLevelRenderer& r) { r.draw_filled_triangle(dx, 0, dx + 399, 299, dx, 299, true); });
-}
-
-void arc_270_r140(benchmark::State& state, int dx) {
-  run(state, [dx](LowLevelRenderer& r) { r.draw_arc(200 + dx, 150, 140, 0, 270, true); });
-}
-
-void circle_r100(benchmark::State& state, int dx) {
-  run(state, [dx](LowLevelRenderer& r) { r.draw_circle(200 + dx, 150, 100, true); });
-}
-
-void ellipse_150x100(benchmark::State& state, int dx) {
-  run(state, [dx](LowLevelRenderer& r) { r.draw_ellipse(200 + dx, 150, 150, 100, true); });
-}
-
-void rectangle_300x200(benchmark::State& state, int dx) {
-  run(state, [dx](LowLevelRenderer& r) { r.draw_rectangle(50 + dx, 50, 300, 200, true); });
-}
-
-void rounded_rectangle_300x200_r30(benchmark::State& state, int dx) {
-  run(state,
-      [dx](LowLevelRenderer& r) { r.draw_rounded_rectangle(50 + dx, 50, 300, 200, 30, true); });
-}
-
+// The star's points are made before the timing.
 void polygon_star(benchmark::State& state, int dx) {
   const LowLevelRenderer::PointList points = star(200 + dx, 150);
   run(state, [&points](LowLevelRenderer& r) { r.draw_polygon(points, true); });
@@ -128,28 +124,22 @@ void ellipse_50000x10(benchmark::State& state) {
   run(state, [](LowLevelRenderer& r) { r.draw_ellipse(200, 150, 50000, 10, true); });
 }
 
+const bool moved_shapes_registered = [] {
+  for (const MovedShape& shape : kMovedShapes) {
+    for (const int dx : {0, shape.half_out}) {
+      const std::string name = std::string(shape.name) + (dx == 0 ? "/full" : "/half_outside");
+      benchmark::RegisterBenchmark(name.c_str(), [&shape, dx](benchmark::State& state) {
+        run(state, [&shape, dx](LowLevelRenderer& r) { shape.draw(r, dx); });
+      });
+    }
+  }
+  return true;
+}();
+
 }  // namespace
 
-BENCHMARK_CAPTURE(line_399, full, 0);
-BENCHMARK_CAPTURE(line_399, half_outside, kHalfOut);
-BENCHMARK_CAPTURE(filled_circle_r100, full, 0);
-BENCHMARK_CAPTURE(filled_circle_r100, half_outside, kHalfOut);
-BENCHMARK_CAPTURE(filled_ellipse_150x100, full, 0);
-BENCHMARK_CAPTURE(filled_ellipse_150x100, half_outside, kHalfOut);
-BENCHMARK_CAPTURE(filled_triangle_half_frame, full, 0);
-BENCHMARK_CAPTURE(filled_triangle_half_frame, half_outside, 283);
-BENCHMARK_CAPTURE(arc_270_r140, full, 0);
-BENCHMARK_CAPTURE(arc_270_r140, half_outside, kHalfOut);
-BENCHMARK_CAPTURE(circle_r100, full, 0);
-BENCHMARK_CAPTURE(circle_r100, half_outside, kHalfOut);
-BENCHMARK_CAPTURE(ellipse_150x100, full, 0);
-BENCHMARK_CAPTURE(ellipse_150x100, half_outside, kHalfOut);
-BENCHMARK_CAPTURE(rectangle_300x200, full, 0);
-BENCHMARK_CAPTURE(rectangle_300x200, half_outside, kHalfOut);
-BENCHMARK_CAPTURE(rounded_rectangle_300x200_r30, full, 0);
-BENCHMARK_CAPTURE(rounded_rectangle_300x200_r30, half_outside, kHalfOut);
 BENCHMARK_CAPTURE(polygon_star, full, 0);
-BENCHMARK_CAPTURE(polygon_star, half_outside, kHalfOut);
+BENCHMARK_CAPTURE(polygon_star, half_outside, 200);
 BENCHMARK(circle_r1000000_crossing);
 BENCHMARK(arc_r1000000_crossing);
 BENCHMARK(line_2000001_across);

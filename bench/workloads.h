@@ -230,14 +230,14 @@ class DemoTick {
   }
 
   void run() {
-    frame.tick(true, command_buffer);
-    converter.convert(frame.frame(), kWidth * kHeight, rgba.data());
+    panel.tick(true, command_buffer);
+    converter.convert(panel.frame(), kWidth * kHeight, rgba.data());
   }
 
   const unsigned char* pixels() const { return rgba.data(); }
 
  private:
-  PanelFrame frame{kPanelWidth, kPanelHeight, bit_buffer, demo_tick_draw()};
+  PanelTick panel{kPanelWidth, kPanelHeight, bit_buffer, demo_tick_draw()};
   RgbaConverter converter{{255, 255, 255}, {0, 0, 0}};
   std::vector<unsigned char> rgba = std::vector<unsigned char>(kRgbaBytes);
 };

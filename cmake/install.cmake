@@ -113,5 +113,6 @@ if(TARGET panel_window)
 endif()
 if(TARGET panel_testing)
   panel_install_export_set(Testing COMPONENT testing
-    TARGETS panel_testing HEADERS testing/panel_testing.h)
+    TARGETS panel_testing panel_test_frame
+    HEADERS testing/panel_testing.h testing/panel_test_frame.h)
 endif()

@@ -24,11 +24,11 @@ struct BandDifference {
 
 using BandReport = std::function<void(const BandDifference&)>;
 
-// A drawing for PanelFrame that draws `scene` in bands of `rows` rows
+// A drawing for PanelTick that draws `scene` in bands of `rows` rows
 // (rows >= 1; the last band holds the rows left) of the frame it is given:
 // each band in a buffer of its own, cleared, drawn by a renderer of its own
 // at the frame's rotation with the same tick and command, and its rows put
-// into the frame, which must be cleared beforehand as PanelFrame clears it.
+// into the frame, which must be cleared beforehand as PanelTick clears it.
 // An accent plane is drawn in the same bands beside it. Then `scene` draws
 // the tick once more, whole, on frames of its own; when the two differ,
 // `report` hears where. So a scene is drawn one time more than it has bands

@@ -5,8 +5,8 @@
 
 bool tick_is_inverted(int tick) { return (tick / 8) % 2 == 1; }
 
-PanelFrame::PanelFrame(int width, int height, unsigned char* buffer, TickDraw draw_frame)
-    : PanelFrame(
+PanelTick::PanelTick(int width, int height, unsigned char* buffer, TickDraw draw_frame)
+    : PanelTick(
           width, height, buffer,
           [plain = std::move(draw_frame)](LowLevelRenderer& panel, LowLevelRenderer*, int tick,
                                           const std::string& command) {
@@ -14,8 +14,8 @@ PanelFrame::PanelFrame(int width, int height, unsigned char* buffer, TickDraw dr
           },
           false) {}
 
-PanelFrame::PanelFrame(int width, int height, unsigned char* buffer, TickDrawAccent draw_frame,
-                       bool with_accent)
+PanelTick::PanelTick(int width, int height, unsigned char* buffer, TickDrawAccent draw_frame,
+                     bool with_accent)
     : bytes((static_cast<long>(width) * height + 7) / 8),
       own(buffer == nullptr ? static_cast<size_t>(bytes) : 0),
       bits(buffer != nullptr ? buffer : own.data()),
@@ -25,7 +25,7 @@ PanelFrame::PanelFrame(int width, int height, unsigned char* buffer, TickDrawAcc
   if (with_accent) accent_plane.emplace(accent_bits.data(), width, height);
 }
 
-void PanelFrame::tick(bool schedule, const std::string& command) {
+void PanelTick::tick(bool schedule, const std::string& command) {
   ++tick_count;
   std::memset(bits, 0, static_cast<size_t>(bytes));
   if (accent_plane) std::memset(accent_bits.data(), 0, accent_bits.size());

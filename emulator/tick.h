@@ -27,15 +27,15 @@ using TickDrawAccent = std::function<void(LowLevelRenderer& panel, LowLevelRende
 
 // A panel's frame buffer, the renderer over it, the accent plane when the
 // panel has one, and the ticks drawn so far.
-class PanelFrame {
+class PanelTick {
  public:
   // Over `buffer`, (width * height + 7) / 8 bytes, or over a buffer of its
   // own when `buffer` is null. The size must be positive.
-  PanelFrame(int width, int height, unsigned char* buffer, TickDraw draw);
+  PanelTick(int width, int height, unsigned char* buffer, TickDraw draw);
   // The same, and with `with_accent` an accent plane of its own beside it.
-  PanelFrame(int width, int height, unsigned char* buffer, TickDrawAccent draw, bool with_accent);
-  PanelFrame(const PanelFrame&) = delete;
-  PanelFrame& operator=(const PanelFrame&) = delete;
+  PanelTick(int width, int height, unsigned char* buffer, TickDrawAccent draw, bool with_accent);
+  PanelTick(const PanelTick&) = delete;
+  PanelTick& operator=(const PanelTick&) = delete;
 
   // Counts one more tick and draws its frame: the buffer and the accent
   // plane cleared, the drawing with `command` as the line typed, then the

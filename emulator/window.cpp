@@ -537,11 +537,11 @@ void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& wi
               const std::string& name) {
   set_command_listener(app.on_command);
   const PanelAccent accent = panel_accent(app, options);
-  PanelFrame frame(app.width, app.height, app.buffer, scene_drawing(app, options, name),
-                   accent != PanelAccent::kNone);
+  PanelTick panel(app.width, app.height, app.buffer, scene_drawing(app, options, name),
+                  accent != PanelAccent::kNone);
   // Until the first tick the window shows the panel as it starts: clear,
   // or as the program's own buffer holds it.
-  FramePresenter presenter(app, options, accent, frame.frame(), window);
+  FramePresenter presenter(app, options, accent, panel.frame(), window);
   // Taken only now that the window is open, so that no failure to open it
   // leaves the terminal changed.
   const termios saved_termios = configure_terminal();
@@ -555,8 +555,8 @@ void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& wi
       // Restarted at once: the next tick is due a period from now, and a
       // late tick is not made up.
       clock.restart();
-      frame.tick(options.invert, command_buffer);
-      presenter.show(frame.frame(), frame.accent());
+      panel.tick(options.invert, command_buffer);
+      presenter.show(panel.frame(), panel.accent());
     }
     presenter.advance(clock.getElapsedTime().asMilliseconds());
     window.present();
@@ -729,12 +729,12 @@ int write_frames(const PanelApp& app, const WindowOptions& options, const std::s
   // As if typed without Enter: the line editor keeps what it would keep.
   for (char c : options.command) handle_command_char(c);
   const PanelAccent accent = panel_accent(app, options);
-  PanelFrame frame(app.width, app.height, app.buffer, scene_drawing(app, options, name),
-                   accent != PanelAccent::kNone);
-  HeadlessFrames files(app.width, app.height, options, accent, frame.frame());
+  PanelTick panel(app.width, app.height, app.buffer, scene_drawing(app, options, name),
+                  accent != PanelAccent::kNone);
+  HeadlessFrames files(app.width, app.height, options, accent, panel.frame());
   for (int n = 1; n <= options.frames; ++n) {
-    frame.tick(options.invert, command_buffer);
-    if (!files.write(n, frame.frame(), frame.accent(), error)) {
+    panel.tick(options.invert, command_buffer);
+    if (!files.write(n, panel.frame(), panel.accent(), error)) {
       std::cerr << name << ": " << error << "\n";
       return 1;
     }

@@ -121,6 +121,14 @@ bool FrameImage::pixel(int x, int y) const {
   return bit_of(bits.data(), static_cast<long>(y) * width + x);
 }
 
+void FrameImage::set_pixel(int x, int y, bool set) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  const long i = static_cast<long>(y) * width + x;
+  const auto mask = static_cast<unsigned char>(0x80 >> (i % 8));
+  unsigned char& byte = bits[static_cast<size_t>(i / 8)];
+  byte = static_cast<unsigned char>(set ? byte | mask : byte & ~mask);
+}
+
 std::string encode_pbm(const unsigned char* bits, int width, int height) {
   std::string out = "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
   const size_t header = out.size();

@@ -18,15 +18,25 @@ struct PanelRgb {
   unsigned char r, g, b;
 };
 
-// A frame read from a file: width x height pixels packed like a frame
-// buffer (row after row without padding, most significant bit first, 1 a
-// set pixel).
+// A frame held in memory, such as one read from a file: width x height
+// pixels packed like a frame buffer (row after row without padding, most
+// significant bit first, 1 a set pixel), the spare bits of the last byte
+// clear.
 struct FrameImage {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> bits;
 
+  // Whether pixel (x, y) is set; false outside the frame.
   bool pixel(int x, int y) const;
+  // Sets or clears pixel (x, y); a pixel outside the frame is left alone.
+  void set_pixel(int x, int y, bool set);
+
+  // The same size and the same pixels.
+  bool operator==(const FrameImage& other) const {
+    return width == other.width && height == other.height && bits == other.bits;
+  }
+  bool operator!=(const FrameImage& other) const { return !(*this == other); }
 };
 
 // Binary PBM (P4). PBM's 1 is black, so a set pixel is written as 0; each

@@ -28,17 +28,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "fonts/builtin_fonts.h"
 #include "renderer/low_level_render.h"
+#include "testing/panel_test_frame.h"
 #include "tests/reference_renderer.h"
 
 namespace {
 
-constexpr int kGuardBytes = 64;
-constexpr unsigned char kGuard = 0x5A;
 constexpr int kMaxCalls = 12;
 // The most pixels a call may make the per-pixel forms visit.
 constexpr double kAffordable = 3e5;
@@ -47,30 +47,6 @@ constexpr double kAffordable = 3e5;
   std::fprintf(stderr, "renderer fault after operation %d: %s\n", op, what);
   std::abort();
 }
-
-// A frame buffer in the middle of a guarded allocation.
-struct GuardedFrame {
-  GuardedFrame(int w, int h)
-      : width(w),
-        height(h),
-        bytes((w * h + 7) / 8),
-        storage(static_cast<std::size_t>(kGuardBytes * 2 + bytes), kGuard) {}
-
-  unsigned char* data() { return storage.data() + kGuardBytes; }
-  const unsigned char* data() const { return storage.data() + kGuardBytes; }
-
-  bool guards_intact() const {
-    for (int i = 0; i < kGuardBytes; ++i) {
-      if (storage[i] != kGuard || storage[kGuardBytes + bytes + i] != kGuard) return false;
-    }
-    return true;
-  }
-
-  int width;
-  int height;
-  int bytes;
-  std::vector<unsigned char> storage;
-};
 
 // An argument: mostly an ordinary value, often an extreme one.
 int argument(FuzzedDataProvider& in) {
@@ -359,10 +335,11 @@ Clip read_clip(FuzzedDataProvider& in) {
 
 // The checks of one call that draws, on the frame before it (`before`),
 // drawn with clipping (`clipped`) and without (`plain`).
-void check_drawing(const std::vector<unsigned char>& before, GuardedFrame& clipped,
-                   GuardedFrame& plain, const Clip& clip, bool color, int op) {
-  for (int i = 0; i < clipped.bytes; ++i) {
-    const unsigned char now = clipped.data()[i];
+void check_drawing(const std::vector<unsigned char>& before, PanelTestFrame& clipped,
+                   PanelTestFrame& plain, const Clip& clip, bool color, int op) {
+  const int bytes = PanelTestFrame::byte_count(clipped.width, clipped.height);
+  for (int i = 0; i < bytes; ++i) {
+    const unsigned char now = clipped.bytes()[i];
     if (color ? (now & before[i]) != before[i] : (now | before[i]) != before[i]) {
       fault(color ? "drawing in color true cleared a bit" : "drawing in color false set a bit", op);
     }
@@ -370,14 +347,14 @@ void check_drawing(const std::vector<unsigned char>& before, GuardedFrame& clipp
   const int pixels = clipped.width * clipped.height;
   const unsigned char spare =
       pixels % 8 == 0 ? 0 : static_cast<unsigned char>(0xFF >> (pixels % 8));
-  if (clipped.bytes > 0 && ((clipped.data()[clipped.bytes - 1] ^ before.back()) & spare) != 0) {
+  if (bytes > 0 && ((clipped.bytes()[bytes - 1] ^ before.back()) & spare) != 0) {
     fault("a drawing touched the spare bits", op);
   }
   for (int i = 0; i < pixels; ++i) {
     const unsigned char bit = static_cast<unsigned char>(0x80 >> (i % 8));
     const bool admitted = clip.admits(i % clipped.width, i / clipped.width);
-    const bool got = (clipped.data()[i / 8] & bit) != 0;
-    const bool expect = admitted ? (plain.data()[i / 8] & bit) != 0 : (before[i / 8] & bit) != 0;
+    const bool got = (clipped.bytes()[i / 8] & bit) != 0;
+    const bool expect = admitted ? (plain.bytes()[i / 8] & bit) != 0 : (before[i / 8] & bit) != 0;
     if (got != expect) fault("the clipped drawing differs from the masked unclipped one", op);
   }
 }
@@ -418,17 +395,17 @@ class TurnedBands {
         native_h_(turns % 2 == 0 ? h : w) {
     for (int top = 0; top < native_h_; top += rows) {
       bands_.emplace_back(native_w_, rows);
-      GuardedFrame& band = bands_.back();
-      for (int i = 0; i < band.bytes; ++i)
-        band.data()[i] = static_cast<unsigned char>(i * 37 + top);
-      renderers_.emplace_back(band.data(), native_w_, native_h_, top, rows);
+      PanelTestFrame& band = bands_.back();
+      for (int i = 0; i < band_bytes(); ++i)
+        band.bytes()[i] = static_cast<unsigned char>(i * 37 + top);
+      renderers_.emplace_back(band.bytes(), native_w_, native_h_, top, rows);
       renderers_.back().set_rotation(turns);
     }
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         set_native(turned_index(x, y, w, h, turns), bit_of(logical, y * w + x));
     for (std::size_t b = 0; b < bands_.size(); ++b) {
-      outside_.emplace_back(bands_[b].data(), bands_[b].data() + bands_[b].bytes);
+      outside_.emplace_back(bands_[b].bytes(), bands_[b].bytes() + band_bytes());
     }
   }
 
@@ -443,7 +420,7 @@ class TurnedBands {
 
   // What is wrong, or null: the bands against the logical frame turned.
   const char* check(const unsigned char* logical) const {
-    for (const GuardedFrame& band : bands_) {
+    for (const PanelTestFrame& band : bands_) {
       if (!band.guards_intact()) return "a guard byte of a band changed";
     }
     for (int y = 0; y < h_; ++y) {
@@ -455,9 +432,9 @@ class TurnedBands {
     }
     for (std::size_t b = 0; b < bands_.size(); ++b) {
       const int top = static_cast<int>(b) * rows_;
-      for (int i = 0; i < bands_[b].bytes * 8; ++i) {
+      for (int i = 0; i < band_bytes() * 8; ++i) {
         if (i < native_w_ * rows_ && top + i / native_w_ < native_h_) continue;
-        if (bit_of(bands_[b].data(), i) != bit_of(outside_[b].data(), i)) {
+        if (bit_of(bands_[b].bytes(), i) != bit_of(outside_[b].data(), i)) {
           return "a band changed a bit past the frame";
         }
       }
@@ -466,17 +443,18 @@ class TurnedBands {
   }
 
  private:
+  int band_bytes() const { return PanelTestFrame::byte_count(native_w_, rows_); }
   bool native(int i) const {
     const int row = i / native_w_;
-    return bit_of(bands_[row / rows_].data(), (row % rows_) * native_w_ + i % native_w_);
+    return bit_of(bands_[row / rows_].bytes(), (row % rows_) * native_w_ + i % native_w_);
   }
   void set_native(int i, bool on) {
     const int row = i / native_w_;
-    put_bit(bands_[row / rows_].data(), (row % rows_) * native_w_ + i % native_w_, on);
+    put_bit(bands_[row / rows_].bytes(), (row % rows_) * native_w_ + i % native_w_, on);
   }
 
   int w_, h_, turns_, rows_, native_w_, native_h_;
-  std::vector<GuardedFrame> bands_;
+  std::deque<PanelTestFrame> bands_;  // a deque: a test frame is not moved
   std::vector<LowLevelRenderer> renderers_;
   std::vector<std::vector<unsigned char>> outside_;  // what the bits past the frame must hold
 };
@@ -487,10 +465,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const int w = in.ConsumeIntegralInRange<int>(0, 80);
   const int h = in.ConsumeIntegralInRange<int>(0, 80);
-  GuardedFrame clipped(w, h);
-  GuardedFrame plain(w, h);
-  GuardedFrame per_pixel(w, h);
-  for (int i = 0; i < clipped.bytes; ++i) clipped.data()[i] = in.ConsumeIntegral<unsigned char>();
+  PanelTestFrame clipped(w, h);
+  PanelTestFrame plain(w, h);
+  PanelTestFrame per_pixel(w, h);
+  const int bytes = PanelTestFrame::byte_count(w, h);
+  for (int i = 0; i < bytes; ++i) clipped.bytes()[i] = in.ConsumeIntegral<unsigned char>();
 
   std::vector<unsigned char> glyphs;
   Font custom(nullptr, 0, 1, 8);
@@ -504,9 +483,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bitmap.resize(static_cast<std::size_t>(bitmap_bytes));
   const unsigned char* bitmap_data = bitmap.empty() ? nullptr : bitmap.data();
 
-  LowLevelRenderer with_clip(clipped.data(), w, h);
-  LowLevelRenderer without_clip(plain.data(), w, h);
-  ReferenceRenderer reference(per_pixel.data(), w, h);
+  LowLevelRenderer& with_clip = clipped.renderer;
+  LowLevelRenderer& without_clip = plain.renderer;
+  ReferenceRenderer reference(per_pixel.bytes(), w, h);
   const Clip clip = read_clip(in);
   if (clip.on) {
     with_clip.set_clip_rect(clip.x, clip.y, clip.w, clip.h);
@@ -515,7 +494,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool text_color = in.ConsumeBool();
   const int turns = in.ConsumeIntegralInRange<int>(0, 3);
   const int band_rows = in.ConsumeIntegralInRange<int>(1, 81);
-  TurnedBands bands(clipped.data(), w, h, turns, band_rows);
+  TurnedBands bands(clipped.bytes(), w, h, turns, band_rows);
   std::vector<LowLevelRenderer*> renderers = {&with_clip, &without_clip};
   for (LowLevelRenderer& r : bands.renderers()) {
     if (clip.on) r.set_clip_rect(clip.x, clip.y, clip.w, clip.h);
@@ -532,9 +511,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<unsigned char> before;
   for (int op = 0; op < kMaxCalls && in.remaining_bytes() > 0; ++op) {
     const Call call = draw_call(in);
-    before.assign(clipped.data(), clipped.data() + clipped.bytes);
-    std::copy(before.begin(), before.end(), plain.data());
-    std::copy(before.begin(), before.end(), per_pixel.data());
+    before.assign(clipped.bytes(), clipped.bytes() + bytes);
+    std::copy(before.begin(), before.end(), plain.bytes());
+    std::copy(before.begin(), before.end(), per_pixel.bytes());
     apply(with_clip, call, font, bitmap_data, bitmap_w, bitmap_h);
     apply(without_clip, call, font, bitmap_data, bitmap_w, bitmap_h);
     for (LowLevelRenderer& r : bands.renderers()) {
@@ -542,13 +521,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (call.op == 23 || call.op == 24) bands.note(call.op);
     if (!clipped.guards_intact() || !plain.guards_intact()) fault("a guard byte changed", op);
-    if (const char* wrong = bands.check(clipped.data())) fault(wrong, op);
+    if (const char* wrong = bands.check(clipped.bytes())) fault(wrong, op);
     // The per-pixel forms get every call, so that they keep the font and
     // the color, but draw only those they can afford.
     const bool affordable = reference_cost(call, current_font, bitmap_w, bitmap_h) <= kAffordable;
     if (affordable) {
       apply(reference, call, font, bitmap_data, bitmap_w, bitmap_h);
-      if (!std::equal(clipped.data(), clipped.data() + clipped.bytes, per_pixel.data())) {
+      if (!std::equal(clipped.bytes(), clipped.bytes() + bytes, per_pixel.bytes())) {
         fault("the fast paths differ from the per-pixel forms", op);
       }
     } else if (call.op == 22 || call.op == 25) {
@@ -560,7 +539,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool drawing = draws(call, text_color, color);
     if (call.op == 22) text_color = call.color;
     if (!drawing) {
-      if (!std::equal(clipped.data(), clipped.data() + clipped.bytes, plain.data())) {
+      if (!std::equal(clipped.bytes(), clipped.bytes() + bytes, plain.bytes())) {
         fault("a whole-buffer call depended on the clipping rectangle", op);
       }
       continue;

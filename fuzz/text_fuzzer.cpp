@@ -19,37 +19,22 @@
 
 #include "renderer/low_level_render.h"
 #include "renderer/utf8.h"
+#include "testing/panel_test_frame.h"
 #include "tiny.h"
 #include "tiny_runs.h"
 
 namespace {
-
-constexpr int kGuardBytes = 64;
-constexpr unsigned char kGuard = 0x5A;
 
 [[noreturn]] void fault(const char* what) {
   std::fprintf(stderr, "text fault: %s\n", what);
   std::abort();
 }
 
-struct GuardedFrame {
-  GuardedFrame(int w, int h, unsigned char fill)
-      : bytes((w * h + 7) / 8), storage(static_cast<std::size_t>(kGuardBytes * 2 + bytes), kGuard) {
-    std::memset(data(), fill, static_cast<std::size_t>(bytes));
-  }
-  unsigned char* data() { return storage.data() + kGuardBytes; }
-  bool guards_intact() const {
-    for (int i = 0; i < kGuardBytes; ++i) {
-      if (storage[i] != kGuard || storage[kGuardBytes + bytes + i] != kGuard) return false;
-    }
-    return true;
-  }
-  bool same_as(GuardedFrame& other) {
-    return std::memcmp(data(), other.data(), static_cast<std::size_t>(bytes)) == 0;
-  }
-  int bytes;
-  std::vector<unsigned char> storage;
-};
+// Whether two frames of one size hold the same bytes, spare bits and all.
+bool same_bytes(const PanelTestFrame& a, const PanelTestFrame& b) {
+  return std::memcmp(a.bytes(), b.bytes(),
+                     static_cast<std::size_t>(PanelTestFrame::byte_count(a.width, a.height))) == 0;
+}
 
 // draw_text of a font with plain glyphs, pixel by pixel through set_pixel;
 // the missing box through draw_rectangle, whose own pixels are proven
@@ -105,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int cw = in.ConsumeIntegralInRange(-4, 48);
   const int ch = in.ConsumeIntegralInRange(-4, 32);
   const bool color = in.ConsumeBool();
-  const unsigned char fill = in.ConsumeBool() ? 0xFF : 0x00;
+  const bool filled = in.ConsumeBool();
   const int x = in.ConsumeIntegralInRange(-30, 50);
   const int baseline = in.ConsumeIntegralInRange(-10, 34);
   const int call = in.ConsumeIntegralInRange(0, 2);
@@ -113,10 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int box_h = in.ConsumeIntegralInRange(-2, 30);
   const std::string text = in.ConsumeRemainingBytesAsString();
 
-  GuardedFrame plain(w, h, fill);
-  GuardedFrame runs(w, h, fill);
-  LowLevelRenderer a(plain.data(), w, h);
-  LowLevelRenderer b(runs.data(), w, h);
+  PanelTestFrame plain(w, h, filled);
+  PanelTestFrame runs(w, h, filled);
+  LowLevelRenderer& a = plain.renderer;
+  LowLevelRenderer& b = runs.renderer;
   for (LowLevelRenderer* r : {&a, &b}) {
     if (clip) r->set_clip_rect(cx, cy, cw, ch);
     r->set_text_color(color);
@@ -126,12 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     b.draw_text(x, baseline, text.data(), text.size(), tiny_runs);
     if (end - x != a.text_width(text.data(), text.size(), tiny))
       fault("the pen moved by another width");
-    GuardedFrame reference(w, h, fill);
-    LowLevelRenderer ref(reference.data(), w, h);
+    PanelTestFrame reference(w, h, filled);
+    LowLevelRenderer& ref = reference.renderer;
     if (clip) ref.set_clip_rect(cx, cy, cw, ch);
     if (reference_text(ref, x, baseline, text, tiny, color) != end)
       fault("the reference pen differs");
-    if (!reference.same_as(plain)) fault("draw_text differs from the per-pixel drawing");
+    if (!same_bytes(reference, plain)) fault("draw_text differs from the per-pixel drawing");
   } else if (call == 1) {
     a.draw_text_opaque(x, baseline, text.data(), text.size(), tiny);
     b.draw_text_opaque(x, baseline, text.data(), text.size(), tiny_runs);
@@ -149,6 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (!plain.guards_intact() || !runs.guards_intact()) fault("a write outside the frame");
-  if (!plain.same_as(runs)) fault("glyphs stored as runs draw other pixels");
+  if (!same_bytes(plain, runs)) fault("glyphs stored as runs draw other pixels");
   return 0;
 }

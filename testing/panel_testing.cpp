@@ -233,57 +233,6 @@ class MismatchPictures {
 
 }  // namespace
 
-bool frame_pixel(const unsigned char* frame, int width, int height, int x, int y) {
-  if (x < 0 || y < 0 || x >= width || y >= height) return false;
-  const long i = static_cast<long>(y) * width + x;
-  return ((frame[i / 8] >> (7 - i % 8)) & 1) != 0;
-}
-
-std::string frame_picture(const unsigned char* frame, int width, int height) {
-  std::string out;
-  out.reserve(static_cast<size_t>(width + 1) * std::max(height, 0));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) out += frame_pixel(frame, width, height, x, y) ? '#' : '.';
-    out += '\n';
-  }
-  return out;
-}
-
-bool frame_from_picture(const std::string& art, FrameImage& image, std::string& error) {
-  std::vector<std::string> rows;
-  std::istringstream lines(art);
-  for (std::string line; std::getline(lines, line);) rows.push_back(line);
-  if (rows.empty() || rows[0].empty()) {
-    error = "line 1: the picture has no pixels";
-    return false;
-  }
-  const size_t width = rows[0].size();
-  for (size_t y = 0; y < rows.size(); ++y) {
-    if (rows[y].size() != width) {
-      error = "line " + std::to_string(y + 1) + ": " + std::to_string(rows[y].size()) +
-              " pixels, the first line has " + std::to_string(width);
-      return false;
-    }
-    const size_t bad = rows[y].find_first_not_of("#.");
-    if (bad != std::string::npos) {
-      error = "line " + std::to_string(y + 1) + ", column " + std::to_string(bad + 1) + ": '" +
-              rows[y][bad] + "' is neither '#' (set) nor '.' (clear)";
-      return false;
-    }
-  }
-  image.width = static_cast<int>(width);
-  image.height = static_cast<int>(rows.size());
-  image.bits.assign((width * rows.size() + 7) / 8, 0);
-  for (size_t y = 0; y < rows.size(); ++y) {
-    for (size_t x = 0; x < width; ++x) {
-      if (rows[y][x] != '#') continue;
-      const size_t i = y * width + x;
-      image.bits[i / 8] = static_cast<unsigned char>(image.bits[i / 8] | (0x80 >> (i % 8)));
-    }
-  }
-  return true;
-}
-
 std::string panel_test_output_dir() {
   const char* chosen = std::getenv("PANEL_TEST_OUTPUT_DIR");
   if (chosen != nullptr && chosen[0] != '\0') return chosen;
@@ -378,10 +327,6 @@ testing::AssertionResult matches_golden(const unsigned char* frame, const unsign
          << "\n  PANEL_UPDATE_GOLDEN=1 makes this frame the golden one.";
 }
 
-PanelTestFrame::PanelTestFrame(int frame_width, int frame_height)
-    : width(frame_width),
-      height(frame_height),
-      storage(static_cast<size_t>((static_cast<long>(frame_width) * frame_height + 7) / 8), 0),
-      accent_storage(storage.size(), 0),
-      renderer(storage.data(), frame_width, frame_height),
-      accent(accent_storage.data(), frame_width, frame_height) {}
+testing::AssertionResult PanelTestFrame::matches_golden(const std::string& golden_path) const {
+  return ::matches_golden(bytes(), accent_bytes(), width, height, golden_path);
+}

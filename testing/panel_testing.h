@@ -1,5 +1,5 @@
-// What a GoogleTest suite needs to check panel frames: a pixel of a frame,
-// a frame as text art ('#' set, '.' clear) for small expectations written
+// What a GoogleTest suite needs to check panel frames: the test frame and
+// the text art of testing/panel_test_frame.h for small expectations written
 // in the test, and comparison with a golden PBM or PNG file for whole
 // screens.
 //
@@ -34,22 +34,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "frame_files/frame_files.h"
 #include "renderer/low_level_render.h"
-
-// Whether pixel (x, y) of a width x height frame is set; false outside it.
-bool frame_pixel(const unsigned char* frame, int width, int height, int x, int y);
-
-// The frame as text art: '#' for a set pixel, '.' for a clear one, one line
-// per row, each ended by '\n'.
-std::string frame_picture(const unsigned char* frame, int width, int height);
-
-// The frame that text art describes: rows of '#' and '.' of equal length,
-// each ended by '\n' (the last may lack it). On bad art returns false and
-// says which line and why in `error`.
-bool frame_from_picture(const std::string& art, FrameImage& image, std::string& error);
+#include "testing/panel_test_frame.h"
 
 // Compares the frame with the golden file (.pbm or .png), as described
 // above; a frame with no accent plane has no accent ink, so an accent
@@ -68,39 +56,5 @@ std::string accent_golden_path(const std::string& golden_path);
 
 // The folder where the pictures of a mismatch are written.
 std::string panel_test_output_dir();
-
-// A frame buffer that owns its bytes, every pixel clear, and a renderer
-// over it; and an accent plane of the same size, clear too, with its own
-// renderer, for a three-colour panel.
-class PanelTestFrame {
- public:
-  PanelTestFrame(int frame_width, int frame_height);
-  PanelTestFrame(const PanelTestFrame&) = delete;
-  PanelTestFrame& operator=(const PanelTestFrame&) = delete;
-
-  unsigned char* bytes() { return storage.data(); }
-  const unsigned char* bytes() const { return storage.data(); }
-  bool pixel(int x, int y) const { return frame_pixel(bytes(), width, height, x, y); }
-  std::string picture() const { return frame_picture(bytes(), width, height); }
-  unsigned char* accent_bytes() { return accent_storage.data(); }
-  const unsigned char* accent_bytes() const { return accent_storage.data(); }
-  // The accent plane as text art, '#' for accent ink.
-  std::string accent_picture() const { return frame_picture(accent_bytes(), width, height); }
-  // Both planes against the golden files.
-  testing::AssertionResult matches_golden(const std::string& golden_path) const {
-    return ::matches_golden(bytes(), accent_bytes(), width, height, golden_path);
-  }
-
-  const int width;
-  const int height;
-
- private:
-  std::vector<unsigned char> storage;
-  std::vector<unsigned char> accent_storage;
-
- public:
-  LowLevelRenderer renderer;
-  LowLevelRenderer accent;  // draws on the accent plane
-};
 
 #endif  // TESTING_PANEL_TESTING_H

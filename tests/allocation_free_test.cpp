@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "renderer/low_level_render.h"
-#include "tests/test_frame.h"
+#include "testing/panel_test_frame.h"
 #include "tiny.h"
 #include "tiny_runs.h"
 
@@ -195,7 +195,7 @@ const PublicCall kPublicCalls[] = {
 class NoAllocation : public ::testing::TestWithParam<PublicCall> {};
 
 TEST_P(NoAllocation, CallAllocatesNothing) {
-  TestFrame frame(61, 40);
+  PanelTestFrame frame(61, 40);
   frame.renderer.set_font(&font_BMplain_obj);
   const PublicCall& c = GetParam();
   EXPECT_EQ(allocations_in([&] { c.call(frame.renderer); }), 0u);
@@ -257,8 +257,8 @@ class SameTextPixels : public ::testing::TestWithParam<TextCase> {};
 TEST_P(SameTextPixels, AsTheStdStringForm) {
   const TextCase& c = GetParam();
   for (const Font* font : {&font_pzim3x5_obj, &font_HUNTER_obj}) {
-    TestFrame standard(64, 10);
-    TestFrame pointer(64, 10);
+    PanelTestFrame standard(64, 10);
+    PanelTestFrame pointer(64, 10);
     standard.renderer.set_font(font);
     pointer.renderer.set_font(font);
     standard.renderer.draw_string(c.x, 1, c.text, c.spacing);
@@ -267,8 +267,8 @@ TEST_P(SameTextPixels, AsTheStdStringForm) {
 
     // The C-string form ends at the first NUL, as a std::string made from
     // the same pointer does.
-    TestFrame c_string(64, 10);
-    TestFrame standard_to_nul(64, 10);
+    PanelTestFrame c_string(64, 10);
+    PanelTestFrame standard_to_nul(64, 10);
     c_string.renderer.set_font(font);
     standard_to_nul.renderer.set_font(font);
     c_string.renderer.draw_string(c.x, 1, c.text.c_str(), c.spacing);
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A null pointer, which no std::string can be made from, draws nothing.
 TEST(SameTextPixels, NullCStringDrawsNothing) {
-  TestFrame frame(8, 7);
+  PanelTestFrame frame(8, 7);
   frame.renderer.set_font(&font_pzim3x5_obj);
   const char* text = nullptr;
   frame.renderer.draw_string(0, 0, text, 1);
@@ -299,7 +299,7 @@ TEST(SameTextPixels, NullCStringDrawsNothing) {
 // Drawn by hand: a literal now reaches the C-string form, and draws what
 // the std::string form always drew for it.
 TEST(SameTextPixels, LiteralDrawsTwoTees) {
-  TestFrame frame(8, 7);
+  PanelTestFrame frame(8, 7);
   frame.renderer.set_font(&font_pzim3x5_obj);
   frame.renderer.draw_string(0, 0, "TT", 1);
   EXPECT_EQ(frame.picture(),
@@ -323,14 +323,14 @@ class SamePolygonPixels : public ::testing::TestWithParam<PolygonCase> {};
 TEST_P(SamePolygonPixels, AsThePointListForms) {
   const PolygonCase& c = GetParam();
   for (bool color : {true, false}) {
-    TestFrame standard(24, 20, !color);
-    TestFrame array(24, 20, !color);
+    PanelTestFrame standard(24, 20, !color);
+    PanelTestFrame array(24, 20, !color);
     standard.renderer.draw_polygon(c.points, color);
     array.renderer.draw_polygon(c.points.data(), c.points.size(), color);
     EXPECT_EQ(array.picture(), standard.picture()) << "outline";
 
-    TestFrame standard_filled(24, 20, !color);
-    TestFrame array_filled(24, 20, !color);
+    PanelTestFrame standard_filled(24, 20, !color);
+    PanelTestFrame array_filled(24, 20, !color);
     standard_filled.renderer.draw_filled_polygon(c.points, color);
     array_filled.renderer.draw_filled_polygon(c.points.data(), c.points.size(), color);
     EXPECT_EQ(array_filled.picture(), standard_filled.picture()) << "filled";
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Drawn by hand: a braced square reaches the braced-list form and fills
 // rows 1 to 4 and only (0, 0) of row 0, like the PointList form.
 TEST(SamePolygonPixels, BracedSquare) {
-  TestFrame frame(6, 6);
+  PanelTestFrame frame(6, 6);
   frame.renderer.draw_filled_polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true);
   EXPECT_EQ(frame.picture(),
             "#.....\n"

@@ -22,8 +22,9 @@
 #include "emulator/bands.h"
 #include "examples/page_loop.cpp"
 #include "examples/turned_panel.cpp"
+#include "testing/panel_test_frame.h"
 #include "tests/drawing_calls.h"
-#include "tests/test_frame.h"
+#include "tests/text_art.h"
 #include "tiny.h"
 #include "tiny_runs.h"
 
@@ -235,7 +236,7 @@ class Turns : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(Turns, TheLogicalTopLeftCornerLandsWhereThePanelIsTurned) {
   const TurnCase& c = GetParam();
-  TestFrame frame(5, 3);
+  PanelTestFrame frame(5, 3);
   frame.renderer.set_rotation(c.quarter_turns);
   EXPECT_EQ(frame.renderer.logical_width(), c.logical_width);
   EXPECT_EQ(frame.renderer.logical_height(), c.logical_height);
@@ -277,7 +278,7 @@ TEST(Rotation, AnyIntCountsModuloFour) {
   } cases[] = {{0, 0},  {1, 1},  {2, 2},  {3, 3},       {4, 0},       {5, 1},
                {-1, 3}, {-2, 2}, {-5, 3}, {INT_MAX, 3}, {INT_MIN, 0}, {INT_MIN + 1, 1}};
   for (const auto& c : cases) {
-    TestFrame frame(5, 3);
+    PanelTestFrame frame(5, 3);
     frame.renderer.set_rotation(c.given);
     EXPECT_EQ(frame.renderer.get_rotation(), c.taken) << c.given;
     EXPECT_EQ(frame.renderer.logical_width(), c.taken % 2 == 0 ? 5 : 3) << c.given;
@@ -287,7 +288,7 @@ TEST(Rotation, AnyIntCountsModuloFour) {
 TEST(Rotation, ClippingIsInLogicalCoordinates) {
   // Logical 3 x 5 at rotation 1; the rectangle keeps logical columns 1 and
   // 2 of rows 3 and 4, which are native columns 0 and 1 of rows 1 and 2.
-  TestFrame frame(5, 3);
+  PanelTestFrame frame(5, 3);
   frame.renderer.set_rotation(1);
   frame.renderer.set_clip_rect(1, 3, 5, 5);
   frame.renderer.draw_filled_rectangle(-10, -10, 30, 30, true);
@@ -313,7 +314,7 @@ TEST(Rotation, WithoutClippingTheWholeLogicalFrameIsDrawn) {
   // frame: a logical 3 x 5 fill covers the native 5 x 3 frame, and so does
   // a reset made after the turn.
   for (bool reset_after : {false, true}) {
-    TestFrame frame(5, 3);
+    PanelTestFrame frame(5, 3);
     frame.renderer.set_clip_rect(0, 0, 1, 1);
     frame.renderer.reset_clip_rect();
     frame.renderer.set_rotation(3);

@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "testing/panel_test_frame.h"
 #include "tests/shape_fixtures.h"
-#include "tests/test_frame.h"
+#include "tests/text_art.h"
 
 namespace {
 
@@ -372,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Centred {
   explicit Centred(int r) : c(r + 1), frame(2 * r + 3, 2 * r + 3) {}
   int c;
-  TestFrame frame;
+  PanelTestFrame frame;
 };
 
 // The circle's outline is symmetric under the eight mirrors of the square
@@ -430,7 +431,7 @@ TEST(FilledEllipseProperties, WidestSpanInsideEveryRow) {
     for (int ry = 0; ry <= 24; ++ry) {
       const int w = 2 * rx + 3;
       const int h = 2 * ry + 3;
-      TestFrame frame(w, h);
+      PanelTestFrame frame(w, h);
       frame.renderer.draw_filled_ellipse(rx + 1, ry + 1, rx, ry, true);
       Points expected;
       for (int y = -ry; y <= ry; ++y) {
@@ -466,9 +467,9 @@ TEST(EllipseProperties, MirrorsAndTransposes) {
     for (int ry = 0; ry <= 30; ++ry) {
       const int n = 2 * std::max(rx, ry) + 3;
       const int c = n / 2;
-      TestFrame frame(n, n);
+      PanelTestFrame frame(n, n);
       frame.renderer.draw_ellipse(c, c, rx, ry, true);
-      TestFrame swapped(n, n);
+      PanelTestFrame swapped(n, n);
       swapped.renderer.draw_ellipse(c, c, ry, rx, true);
       for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {

@@ -23,11 +23,6 @@ bool picture_dark(int x, int y) {
   return ((girl_at_desk[i / 8] >> (7 - i % 8)) & 1) == 0;
 }
 
-bool frame_set(const unsigned char* frame, int x, int y) {
-  const int i = y * kPanelWidth + x;
-  return ((frame[i / 8] >> (7 - i % 8)) & 1) != 0;
-}
-
 TEST(Picture, IsAFullFrameWithAMostlyLightBackground) {
   EXPECT_EQ(kGirlAtDeskWidth, 400);
   EXPECT_EQ(kGirlAtDeskHeight, 300);
@@ -71,70 +66,45 @@ class DemoScene : public ::testing::Test {
     command_buffer_index = static_cast<int>(line.size());
   }
 
-  // The scene drawn on a cleared frame, as bytes.
-  static std::vector<unsigned char> scene_frame() {
-    std::vector<unsigned char> frame(kPanelBytes, 0);
-    LowLevelRenderer renderer(frame.data(), kPanelWidth, kPanelHeight);
+  // The scene drawn on a cleared frame.
+  static FrameImage scene_frame() {
+    FrameImage frame{kPanelWidth, kPanelHeight, std::vector<unsigned char>(kPanelBytes, 0)};
+    LowLevelRenderer renderer(frame.bits.data(), kPanelWidth, kPanelHeight);
     draw_demo_scene(renderer);
     return frame;
   }
-
-  // Each pixel of a frame, 1 for set, row by row: the expected frames'
-  // form.
-  static std::vector<unsigned char> pixels_of(const unsigned char* frame) {
-    std::vector<unsigned char> out(kPanelPixels);
-    for (int y = 0; y < kPanelHeight; ++y) {
-      for (int x = 0; x < kPanelWidth; ++x) out[y * kPanelWidth + x] = frame_set(frame, x, y);
-    }
-    return out;
-  }
 };
 
-// Where two frames differ, for a failure message.
-std::string first_difference(const std::vector<unsigned char>& actual,
-                             const std::vector<unsigned char>& expected) {
-  int count = 0;
-  std::string first;
-  for (int i = 0; i < kPanelPixels; ++i) {
-    if (actual[i] == expected[i]) continue;
-    if (count++ == 0) {
-      first = "(" + std::to_string(i % kPanelWidth) + ", " + std::to_string(i / kPanelWidth) +
-              ") is " + (actual[i] ? "set" : "clear");
-    }
-  }
-  return count == 0 ? "" : std::to_string(count) + " pixels differ, the first " + first;
+// The panel's frame buffer as a frame.
+FrameImage panel_frame() {
+  return FrameImage{kPanelWidth, kPanelHeight,
+                    std::vector<unsigned char>(bit_buffer, bit_buffer + kPanelBytes)};
 }
 
 TEST_F(DemoScene, EmptyLineDrawsTheGoldenFrame) {
-  EXPECT_EQ(
-      first_difference(pixels_of(scene_frame().data()), expected_frames::demo_pixels("", false)),
-      "")
+  EXPECT_EQ(describe_difference(scene_frame(), expected_frame("", false)), "")
       << "the golden frame is tests/golden/demo_frame.pbm";
 }
 
 TEST_F(DemoScene, TheTicksShowItAsDrawnThenInverted) {
   set_command("inbox");
-  PanelFrame frame(kPanelWidth, kPanelHeight, bit_buffer, demo_tick_draw());
+  PanelTick panel(kPanelWidth, kPanelHeight, bit_buffer, demo_tick_draw());
   for (int tick = 1; tick <= 8; ++tick) {
-    frame.tick(true, command_buffer);
+    panel.tick(true, command_buffer);
     if (tick == 1 || tick == 7) {
-      EXPECT_EQ(
-          first_difference(pixels_of(bit_buffer), expected_frames::demo_pixels("inbox", false)), "")
+      EXPECT_EQ(describe_difference(panel_frame(), expected_frame("inbox", false)), "")
           << "tick " << tick;
     }
   }
-  EXPECT_EQ(first_difference(pixels_of(bit_buffer), expected_frames::demo_pixels("inbox", true)),
-            "");
-  EXPECT_TRUE(frame_set(bit_buffer, 0, 0)) << "top left is white inverted";
+  EXPECT_EQ(describe_difference(panel_frame(), expected_frame("inbox", true)), "");
+  EXPECT_TRUE(panel_frame().pixel(0, 0)) << "top left is white inverted";
 }
 
 TEST_F(DemoScene, ShortCommandLineSitsWhollyOnLightBackground) {
   const std::string line = "skip a bold pink ox";  // 19 characters
   ASSERT_EQ(line.size(), 19u);
   set_command(line);
-  EXPECT_EQ(
-      first_difference(pixels_of(scene_frame().data()), expected_frames::demo_pixels(line, false)),
-      "");
+  EXPECT_EQ(describe_difference(scene_frame(), expected_frame(line, false)), "");
   for (int y = 0; y < 8; ++y) {
     for (size_t i = 0; i < line.size(); ++i) {
       for (int x = 0; x < 6; ++x) {
@@ -154,11 +124,12 @@ TEST_F(DemoScene, LongCommandLineShowsItsFirst56Characters) {
   std::string line;
   for (int i = 0; i < 255; ++i) line += static_cast<char>('!' + i % 94);
   set_command(line);
-  const std::vector<unsigned char> full = scene_frame();
+  const FrameImage full = scene_frame();
   set_command(line.substr(0, 56));
-  EXPECT_EQ(scene_frame(), full);
+  EXPECT_EQ(describe_difference(scene_frame(), full), "");
   set_command(line.substr(0, 55));
-  EXPECT_NE(scene_frame(), full) << "the 56th character still shows its first five columns";
+  EXPECT_NE(describe_difference(scene_frame(), full), "")
+      << "the 56th character still shows its first five columns";
 }
 
 TEST_F(DemoScene, LeavesTheCommandLineFontSet) {

@@ -11,11 +11,12 @@
 #ifndef TESTS_EMULATOR_EXPECTED_FRAMES_H
 #define TESTS_EMULATOR_EXPECTED_FRAMES_H
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "frame_files/frame_files.h"
 
@@ -66,9 +67,9 @@ inline bool glyph_ink(char c, int x, int y) {
   return kGlyphRows[y][index * 7 + x] == '#';
 }
 
-// The golden demo frame, 1 for a set (white) pixel, row by row.
-inline const std::vector<unsigned char>& golden_demo_pixels() {
-  static const std::vector<unsigned char> pixels = [] {
+// The golden demo frame.
+inline const FrameImage& golden_demo_frame() {
+  static const FrameImage frame = [] {
     FrameImage image;
     std::string error;
     const std::string path = PANEL_GOLDEN_DIR "/demo_frame.pbm";
@@ -76,35 +77,83 @@ inline const std::vector<unsigned char>& golden_demo_pixels() {
     if (image.width != kWidth || image.height != kHeight) {
       throw std::runtime_error(path + " is not 400 x 300");
     }
-    std::vector<unsigned char> out(static_cast<size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) out[static_cast<size_t>(y) * kWidth + x] = image.pixel(x, y);
-    }
-    return out;
+    return image;
   }();
-  return pixels;
+  return frame;
+}
+
+}  // namespace expected_frames
+
+// The same frame with every pixel flipped.
+inline FrameImage inverted_frame(FrameImage frame) {
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) frame.set_pixel(x, y, !frame.pixel(x, y));
+  }
+  return frame;
 }
 
 // The frame a tick shows with `command` on the command line, inverted or
-// as drawn: 1 for a set (white) pixel, row by row.
-inline std::vector<unsigned char> demo_pixels(const std::string& command, bool inverted) {
-  std::vector<unsigned char> out = golden_demo_pixels();
+// as drawn.
+inline FrameImage expected_frame(const std::string& command, bool inverted) {
+  namespace e = expected_frames;
+  FrameImage out = e::golden_demo_frame();
   for (size_t i = 0; i < command.size(); ++i) {
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 6; ++x) {
-        const int px = kCommandX + static_cast<int>(i) * kAdvance + x;
-        if (px < kWidth && glyph_ink(command[i], x, y)) {
-          out[static_cast<size_t>(kCommandY + y) * kWidth + px] = 1;
+        if (e::glyph_ink(command[i], x, y)) {
+          out.set_pixel(e::kCommandX + static_cast<int>(i) * e::kAdvance + x, e::kCommandY + y,
+                        true);
         }
       }
     }
   }
-  if (inverted) {
-    for (unsigned char& p : out) p = p != 0 ? 0 : 1;
-  }
-  return out;
+  return inverted ? inverted_frame(out) : out;
 }
 
-}  // namespace expected_frames
+// How many pixels of two frames of one size differ.
+inline int differing_pixels(const FrameImage& a, const FrameImage& b) {
+  int count = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  }
+  return count;
+}
+
+// How `actual` differs from `expected`: the number of differing pixels,
+// their bounding box and the first few of them; empty when they are equal.
+inline std::string describe_difference(const FrameImage& actual, const FrameImage& expected) {
+  std::ostringstream out;
+  if (actual.width != expected.width || actual.height != expected.height) {
+    out << "the frame is " << actual.width << " x " << actual.height << ", expected "
+        << expected.width << " x " << expected.height;
+    return out.str();
+  }
+  int count = 0;
+  int left = actual.width;
+  int top = actual.height;
+  int right = -1;
+  int bottom = -1;
+  std::ostringstream first;
+  for (int y = 0; y < actual.height; ++y) {
+    for (int x = 0; x < actual.width; ++x) {
+      const bool white = actual.pixel(x, y);
+      if (white == expected.pixel(x, y)) continue;
+      if (count < 8) {
+        first << "\n  (" << x << ", " << y << "): " << (white ? "white" : "black") << ", expected "
+              << (white ? "black" : "white");
+      }
+      ++count;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (count == 0) return "";
+  out << count << " of " << actual.width * actual.height << " pixels differ, within columns "
+      << left << "-" << right << " and rows " << top << "-" << bottom
+      << "; the first:" << first.str();
+  return out.str();
+}
 
 #endif  // TESTS_EMULATOR_EXPECTED_FRAMES_H

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -215,64 +216,10 @@ const tcflag_t kLocalFlags[] = {ISIG, ICANON, ECHO, ECHOE, ECHOK, ECHONL, NOFLSH
 
 }  // namespace
 
-PanelPicture PanelPicture::inverted() const {
-  PanelPicture out = *this;
-  for (unsigned char& p : out.white) p = p != 0 ? 0 : 1;
-  return out;
-}
-
-PanelPicture expected_frame(const std::string& command, bool inverted) {
-  PanelPicture picture;
-  picture.width = kPanelWidth;
-  picture.height = kPanelHeight;
-  picture.white = expected_frames::demo_pixels(command, inverted);
-  return picture;
-}
-
-std::string describe_difference(const PanelPicture& actual, const PanelPicture& expected) {
-  std::ostringstream out;
-  if (actual.width != expected.width || actual.height != expected.height) {
-    out << "the window is " << actual.width << " x " << actual.height << ", expected "
-        << expected.width << " x " << expected.height;
-    return out.str();
-  }
-  int count = 0;
-  int left = actual.width;
-  int top = actual.height;
-  int right = -1;
-  int bottom = -1;
-  std::ostringstream first;
-  for (int y = 0; y < actual.height; ++y) {
-    for (int x = 0; x < actual.width; ++x) {
-      const size_t i = static_cast<size_t>(y) * actual.width + x;
-      if (actual.white[i] == expected.white[i]) continue;
-      if (count < 8) {
-        first << "\n  (" << x << ", " << y << "): window " << (actual.white[i] ? "white" : "black")
-              << ", expected " << (expected.white[i] ? "white" : "black");
-      }
-      ++count;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (count == 0) return "";
-  out << count << " of " << actual.width * actual.height << " pixels differ, within columns "
-      << left << "-" << right << " and rows " << top << "-" << bottom
-      << "; the first:" << first.str();
-  return out.str();
-}
-
-bool write_png(const PanelPicture& picture, const std::string& path) {
-  std::vector<unsigned char> bits((picture.white.size() + 7) / 8, 0);
-  for (size_t i = 0; i < picture.white.size(); ++i) {
-    if (picture.white[i] != 0)
-      bits[i / 8] = static_cast<unsigned char>(bits[i / 8] | (0x80 >> (i % 8)));
-  }
+bool write_png(const FrameImage& frame, const std::string& path) {
   std::string error;
   return write_file_whole(
-      path, encode_png(bits.data(), picture.width, picture.height, 1, {255, 255, 255}, {0, 0, 0}),
+      path, encode_png(frame.bits.data(), frame.width, frame.height, 1, {255, 255, 255}, {0, 0, 0}),
       error);
 }
 
@@ -295,6 +242,22 @@ ScratchDir::~ScratchDir() {
   if (kept) return;
   std::error_code ignored;
   std::filesystem::remove_all(dir_path, ignored);
+}
+
+void WindowProgramTest::SetUp() {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  if (!scratch_label.empty()) name += "." + scratch_label;
+  scratch = std::make_unique<ScratchDir>(name);
+  server = std::make_unique<XvfbServer>(scratch->file("xvfb.log"));
+}
+
+void WindowProgramTest::TearDown() {
+  server.reset();
+  if (HasFailure()) {
+    scratch->keep();
+    std::cout << "The logs and pictures of this test are in " << scratch->path() << "\n";
+  }
 }
 
 XvfbServer::XvfbServer(const std::string& log_path, Connection when) : log(log_path) {
@@ -514,7 +477,7 @@ WindowCapture capture_window(Display* display, XWindow window) {
       attributes.visual->red_mask | attributes.visual->green_mask | attributes.visual->blue_mask;
   capture.picture.width = kPanelWidth;
   capture.picture.height = kPanelHeight;
-  capture.picture.white.resize(kPanelPixels);
+  capture.picture.bits.assign(kPanelBytes, 0);
   int grey_count = 0;
   std::ostringstream first_grey;
   for (int y = 0; y < kPanelHeight; ++y) {
@@ -526,7 +489,7 @@ WindowCapture capture_window(Display* display, XWindow window) {
         }
         ++grey_count;
       }
-      capture.picture.white[static_cast<size_t>(y) * kPanelWidth + x] = value == rgb ? 1 : 0;
+      capture.picture.set_pixel(x, y, value == rgb);
     }
   }
   XDestroyImage(image);
@@ -889,7 +852,7 @@ WindowCapture EmulatorProcess::capture() {
   return capture_window(server.display(), window_id);
 }
 
-std::string EmulatorProcess::save_mismatch(const PanelPicture& actual, const PanelPicture& expected,
+std::string EmulatorProcess::save_mismatch(const FrameImage& actual, const FrameImage& expected,
                                            const std::string& label) const {
   const std::string window_png = scratch_path + "/" + label + "-window.png";
   const std::string expected_png = scratch_path + "/" + label + "-expected.png";
@@ -898,7 +861,7 @@ std::string EmulatorProcess::save_mismatch(const PanelPicture& actual, const Pan
                : "the pictures could not be saved in " + scratch_path;
 }
 
-testing::AssertionResult EmulatorProcess::wait_for_frame(const std::vector<PanelPicture>& frames,
+testing::AssertionResult EmulatorProcess::wait_for_frame(const std::vector<FrameImage>& frames,
                                                          const std::string& label,
                                                          milliseconds timeout, size_t* matched,
                                                          WindowCapture* seen) {
@@ -936,10 +899,7 @@ testing::AssertionResult EmulatorProcess::wait_for_frame(const std::vector<Panel
   size_t nearest = 0;
   size_t fewest = SIZE_MAX;
   for (size_t i = 0; i < frames.size(); ++i) {
-    size_t count = 0;
-    for (size_t p = 0; p < last.picture.white.size() && p < frames[i].white.size(); ++p) {
-      count += last.picture.white[p] != frames[i].white[p] ? 1 : 0;
-    }
+    const auto count = static_cast<size_t>(differing_pixels(last.picture, frames[i]));
     if (count < fewest) {
       fewest = count;
       nearest = i;

@@ -10,8 +10,13 @@
 #include <termios.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "frame_files/frame_files.h"
+#include "tests/emulator_expected_frames.h"
 
 // Xlib stays out of this header: its macros (None, Bool, Status) and its
 // Font clash with names of the test framework and of the renderer.
@@ -24,33 +29,9 @@ using std::chrono::milliseconds;
 // The title the emulator gives its window.
 extern const char kEmulatorTitle[];
 
-// A black and white picture, row by row from the top: 1 is white, 0 black.
-struct PanelPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> white;
-
-  bool operator==(const PanelPicture& other) const {
-    return width == other.width && height == other.height && white == other.white;
-  }
-  bool operator!=(const PanelPicture& other) const { return !(*this == other); }
-
-  // The same picture with black and white swapped.
-  PanelPicture inverted() const;
-};
-
-// The frame a refresh tick shows with `command` on the command line,
-// inverted or as drawn: the golden demo frame with the command's glyphs
-// (tests/emulator_expected_frames.h), never drawn by the code under test.
-PanelPicture expected_frame(const std::string& command, bool inverted);
-
-// How `actual` differs from `expected`: the number of differing pixels,
-// their bounding box and the first few of them; empty when they are equal.
-std::string describe_difference(const PanelPicture& actual, const PanelPicture& expected);
-
-// Writes the picture as a PNG in white and black; false if the file could not
+// Writes the frame as a PNG in white and black; false if the file could not
 // be written.
-bool write_png(const PanelPicture& picture, const std::string& path);
+bool write_png(const FrameImage& frame, const std::string& path);
 
 // A directory for one test's leftovers (logs, pictures of a mismatch). It is
 // removed on destruction unless keep() was called.
@@ -109,6 +90,25 @@ class XvfbServer {
   Display* connection = nullptr;
 };
 
+// A test with an X server and a scratch directory of its own, named after
+// the test (and `label`, when given). When the test fails, the directory,
+// with the server's log and whatever the test left there, is kept and named
+// on standard output. A fixture that starts programs on the server ends
+// them in its own TearDown before it calls this one, which stops the
+// server.
+class WindowProgramTest : public ::testing::Test {
+ protected:
+  explicit WindowProgramTest(std::string label = "") : scratch_label(std::move(label)) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<ScratchDir> scratch;
+  std::unique_ptr<XvfbServer> server;
+
+ private:
+  std::string scratch_label;
+};
+
 // The X window of one top-level client with the given title, or 0.
 XWindow find_window_by_title(Display* display, const std::string& title);
 // The same for a title that starts with `prefix`, for titles that change.
@@ -121,9 +121,9 @@ struct WindowCapture {
   bool ok = false;
   std::string error;  // why the capture failed, when !ok
   // Pixels neither pure black nor pure white; `picture` then holds the
-  // pure white ones as white and every other pixel as black.
+  // pure white ones as set and every other pixel as clear.
   int grey_pixels = 0;
-  PanelPicture picture;
+  FrameImage picture;
   // The X server answered between these two moments.
   HarnessClock::time_point requested;
   HarnessClock::time_point answered;
@@ -230,12 +230,12 @@ class EmulatorProcess {
   // message compares the last capture with the nearest of `frames` and
   // names the PNG files of both, written to the scratch directory as
   // `label`-window.png and `label`-expected.png.
-  testing::AssertionResult wait_for_frame(const std::vector<PanelPicture>& frames,
+  testing::AssertionResult wait_for_frame(const std::vector<FrameImage>& frames,
                                           const std::string& label, milliseconds timeout,
                                           size_t* matched = nullptr, WindowCapture* seen = nullptr);
 
   // Writes both pictures to the scratch directory and says where.
-  std::string save_mismatch(const PanelPicture& actual, const PanelPicture& expected,
+  std::string save_mismatch(const FrameImage& actual, const FrameImage& expected,
                             const std::string& label) const;
 
   // Sends the window the request a window manager sends when its close

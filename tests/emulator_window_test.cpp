@@ -35,26 +35,14 @@ double seconds_between(HarnessClock::time_point from, HarnessClock::time_point t
   return std::chrono::duration<double>(to - from).count();
 }
 
-class EmulatorTest : public ::testing::Test {
+class EmulatorTest : public WindowProgramTest {
  protected:
-  void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::make_unique<ScratchDir>(std::string("emulator_window_test.") +
-                                           info->test_suite_name() + "." + info->name());
-    server = std::make_unique<XvfbServer>(scratch->file("xvfb.log"));
-  }
-
   void TearDown() override {
     if (HasFailure() && emulator) {
       std::ofstream(scratch->file("terminal.txt"), std::ios::binary) << emulator->output();
     }
     emulator.reset();
-    server.reset();
-    if (HasFailure()) {
-      scratch->keep();
-      std::cout << "The terminal's output, logs and pictures of this test are in "
-                << scratch->path() << "\n";
-    }
+    WindowProgramTest::TearDown();
   }
 
   // Starts the emulator and waits for its window; on a terminal it owns in
@@ -81,16 +69,14 @@ class EmulatorTest : public ::testing::Test {
         "");
   }
 
-  std::unique_ptr<ScratchDir> scratch;
-  std::unique_ptr<XvfbServer> server;
   std::unique_ptr<EmulatorProcess> emulator;
 };
 
 // Watches the window while it shows `showing`, until it shows `next`.
 // Every look in between must be exactly one of the two. `changed` receives
 // the look that first showed `next`.
-testing::AssertionResult watch_until_change(EmulatorProcess& emulator, const PanelPicture& showing,
-                                            const PanelPicture& next, const std::string& label,
+testing::AssertionResult watch_until_change(EmulatorProcess& emulator, const FrameImage& showing,
+                                            const FrameImage& next, const std::string& label,
                                             milliseconds timeout, WindowCapture* changed) {
   const auto deadline = HarnessClock::now() + timeout;
   while (HarnessClock::now() < deadline) {
@@ -117,17 +103,17 @@ testing::AssertionResult watch_until_change(EmulatorProcess& emulator, const Pan
 using WindowTest = EmulatorTest;
 
 TEST_F(WindowTest, ShowsTheDemoFrameAndFlipsItEveryEighthTick) {
-  const PanelPicture drawn = expected_frame("", false);
-  const PanelPicture inverse = expected_frame("", true);
-  ASSERT_EQ(inverse, drawn.inverted());
+  const FrameImage drawn = expected_frame("", false);
+  const FrameImage inverse = expected_frame("", true);
+  ASSERT_EQ(inverse, inverted_frame(drawn));
   ASSERT_NE(drawn, expected_frame("x", false)) << "the command line must show in the frame";
 
   ASSERT_NO_FATAL_FAILURE(start_emulator());
 
   // Until the first tick the window shows the panel as it starts, all
   // clear; the first tick's frame is the demo frame itself.
-  PanelPicture clear = drawn;
-  std::fill(clear.white.begin(), clear.white.end(), 0);
+  FrameImage clear = drawn;
+  std::fill(clear.bits.begin(), clear.bits.end(), 0);
   WindowCapture first;
   ASSERT_TRUE(watch_until_change(*emulator, clear, drawn, "first-frame", kFrameTimeout, &first));
   if (const char* png = std::getenv("EMULATOR_WINDOW_PNG")) {
@@ -139,7 +125,7 @@ TEST_F(WindowTest, ShowsTheDemoFrameAndFlipsItEveryEighthTick) {
   WindowCapture flipped;
   ASSERT_TRUE(watch_until_change(*emulator, drawn, inverse, "ticks-1-to-7",
                                  milliseconds(7 * kTickMs) + kFrameTimeout, &flipped));
-  EXPECT_EQ(flipped.picture, first.picture.inverted());
+  EXPECT_EQ(flipped.picture, inverted_frame(first.picture));
   WindowCapture flipped_back;
   ASSERT_TRUE(watch_until_change(*emulator, inverse, drawn, "ticks-8-to-15",
                                  milliseconds(8 * kTickMs) + kFrameTimeout, &flipped_back));
@@ -196,8 +182,8 @@ TEST_F(TypingTest, EditsTheLineWithoutEchoAndShowsAPasteAtOnce) {
 
   // A paste arrives as one write; every byte of it must reach the line
   // without waiting for another key.
-  const std::vector<PanelPicture> pasted = {expected_frame("xyz", false),
-                                            expected_frame("xyz", true)};
+  const std::vector<FrameImage> pasted = {expected_frame("xyz", false),
+                                          expected_frame("xyz", true)};
   emulator->type("xyz");
   EXPECT_TRUE(emulator->wait_for_frame(pasted, "paste", kNextTicksTimeout));
   if (const char* png = std::getenv("EMULATOR_PASTE_PNG")) {

@@ -21,181 +21,29 @@
 
 #include "renderer/shapes.h"
 #include "renderer/walks.h"
+#include "testing/panel_test_frame.h"
+#include "tests/drawing_calls.h"
 #include "tests/reference_renderer.h"
-#include "tests/test_frame.h"
+#include "tests/text_art.h"
 
 namespace {
 
 using Points = std::vector<std::pair<int, int>>;
 
-enum class Kind {
-  kLine,
-  kRectangle,
-  kFilledRectangle,
-  kRoundedRectangle,
-  kCornerArc,
-  kTriangle,
-  kFilledTriangle,
-  kBottomFlat,
-  kTopFlat,
-  kPolygon,
-  kFilledPolygon,
-  kCircle,
-  kFilledCircle,
-  kEllipse,
-  kFilledEllipse,
-  kArc,
-  kBitmap,
-  kChar,
-  kString,
-  kCharScaled,
-  kStringScaled,
-};
-constexpr int kKinds = 21;
+using drawing_calls::bitmap;
+using drawing_calls::Call;
+using drawing_calls::Kind;
+using drawing_calls::make;
+using drawing_calls::odd_text;
+using drawing_calls::polygon;
+using drawing_calls::text;
 
-// Glyphs of a made-up font: 96 glyphs of up to 8 columns, varied bits.
-const std::vector<unsigned char>& odd_glyphs() {
-  static const std::vector<unsigned char> glyphs = [] {
-    std::vector<unsigned char> g(96 * 8);
-    std::mt19937 random(77);
-    for (unsigned char& b : g) b = static_cast<unsigned char>(random());
-    return g;
-  }();
-  return glyphs;
-}
-
-// One call with everything it needs. a[] holds the integer arguments in
-// the order of the operation's parameters.
-struct Op {
-  Kind kind = Kind::kLine;
-  int a[7] = {};
-  Points points;
-  std::vector<unsigned char> bitmap;  // exactly (w * h + 7) / 8 bytes
-  bool invert = false;
-  std::string text;
-  // The font: a built-in one, or the made-up glyphs with this geometry.
-  const Font* builtin = &font_5x5_obj;
-  int glyph_count = 0;
-  int glyph_width = 0;
-  int glyph_height = 0;
-};
-
-Op make(Kind kind, std::initializer_list<int> args) {
-  Op op;
-  op.kind = kind;
-  int i = 0;
-  for (int v : args) op.a[i++] = v;
-  return op;
-}
-
-Op polygon(Kind kind, Points points) {
-  Op op;
-  op.kind = kind;
-  op.points = std::move(points);
-  return op;
-}
-
-Op bitmap(int x, int y, int w, int h, bool invert, unsigned seed) {
-  Op op = make(Kind::kBitmap, {x, y, w, h});
-  op.invert = invert;
-  const int bytes = w > 0 && h > 0 ? (w * h + 7) / 8 : 0;
-  std::mt19937 random(seed);
-  for (int i = 0; i < bytes; ++i) op.bitmap.push_back(static_cast<unsigned char>(random()));
-  return op;
-}
-
-Op text(Kind kind, std::initializer_list<int> args, std::string s, const Font* font) {
-  Op op = make(kind, args);
-  op.text = std::move(s);
-  op.builtin = font;
-  return op;
-}
-
-Op odd_text(Kind kind, std::initializer_list<int> args, std::string s, int count, int width,
-            int height) {
-  Op op = make(kind, args);
-  op.text = std::move(s);
-  op.builtin = nullptr;
-  op.glyph_count = count;
-  op.glyph_width = width;
-  op.glyph_height = height;
-  return op;
-}
-
+// A call drawn in the given color: the tables state each call once and
+// draw it in both.
 template <typename Renderer>
-void apply(Renderer& r, const Op& op, bool color) {
-  const int* a = op.a;
-  const Font odd(odd_glyphs().data(), op.glyph_count, op.glyph_width, op.glyph_height);
-  r.set_font(op.builtin != nullptr ? op.builtin : &odd);
-  r.set_text_color(color);
-  switch (op.kind) {
-    case Kind::kLine:
-      r.draw_line(a[0], a[1], a[2], a[3], color);
-      break;
-    case Kind::kRectangle:
-      r.draw_rectangle(a[0], a[1], a[2], a[3], color);
-      break;
-    case Kind::kFilledRectangle:
-      r.draw_filled_rectangle(a[0], a[1], a[2], a[3], color);
-      break;
-    case Kind::kRoundedRectangle:
-      r.draw_rounded_rectangle(a[0], a[1], a[2], a[3], a[4], color);
-      break;
-    case Kind::kCornerArc:
-      r.draw_corner_arc(a[0], a[1], a[2], a[3], color);
-      break;
-    case Kind::kTriangle:
-      r.draw_triangle(a[0], a[1], a[2], a[3], a[4], a[5], color);
-      break;
-    case Kind::kFilledTriangle:
-      r.draw_filled_triangle(a[0], a[1], a[2], a[3], a[4], a[5], color);
-      break;
-    case Kind::kBottomFlat:
-      // Vertices 1 and 2 share the bottom row a[3], the apex row a[1] above.
-      r.fill_bottom_flat_triangle(a[0], a[1], a[2], a[3], a[4], a[3], color);
-      break;
-    case Kind::kTopFlat:
-      // Vertices 0 and 1 share the top row a[1], the apex row a[3] below.
-      r.fill_top_flat_triangle(a[0], a[1], a[2], a[1], a[4], a[3], color);
-      break;
-    case Kind::kPolygon:
-      r.draw_polygon(op.points, color);
-      break;
-    case Kind::kFilledPolygon:
-      r.draw_filled_polygon(op.points, color);
-      break;
-    case Kind::kCircle:
-      r.draw_circle(a[0], a[1], a[2], color);
-      break;
-    case Kind::kFilledCircle:
-      r.draw_filled_circle(a[0], a[1], a[2], color);
-      break;
-    case Kind::kEllipse:
-      r.draw_ellipse(a[0], a[1], a[2], a[3], color);
-      break;
-    case Kind::kFilledEllipse:
-      r.draw_filled_ellipse(a[0], a[1], a[2], a[3], color);
-      break;
-    case Kind::kArc:
-      r.draw_arc(a[0], a[1], a[2], a[3], a[4], color);
-      break;
-    case Kind::kBitmap:
-      r.draw_bitmap(op.bitmap.empty() ? nullptr : op.bitmap.data(), a[0], a[1], a[2], a[3],
-                    op.invert);
-      break;
-    case Kind::kChar:
-      r.draw_char_vcol(a[0], a[1], op.text.empty() ? 'A' : op.text[0]);
-      break;
-    case Kind::kString:
-      r.draw_string(a[0], a[1], op.text, a[2]);
-      break;
-    case Kind::kCharScaled:
-      r.draw_char_scaled(a[0], a[1], op.text.empty() ? 'A' : op.text[0], a[2]);
-      break;
-    case Kind::kStringScaled:
-      r.draw_string_scaled(a[0], a[1], op.text.c_str(), a[2], a[3]);
-      break;
-  }
+void apply(Renderer& r, Call call, bool color) {
+  call.color = color;
+  drawing_calls::apply(r, call);
 }
 
 // Where and how one call is drawn.
@@ -221,12 +69,12 @@ std::string describe(const Setting& s) {
 
 // Draws `op` with both renderers on equal frames; an empty string when the
 // bytes agree, otherwise both pictures.
-std::string compare(const Op& op, const Setting& s) {
-  TestFrame fast(s.width, s.height, s.background == 1);
-  TestFrame plain(s.width, s.height, s.background == 1);
+std::string compare(const Call& op, const Setting& s) {
+  PanelTestFrame fast(s.width, s.height, s.background == 1);
+  PanelTestFrame plain(s.width, s.height, s.background == 1);
   if (s.background == 2) {
     std::mt19937 random(static_cast<unsigned>(s.width * 131 + s.height));
-    for (int i = 0; i < TestFrame::byte_count(s.width, s.height); ++i) {
+    for (int i = 0; i < PanelTestFrame::byte_count(s.width, s.height); ++i) {
       fast.bytes()[i] = plain.bytes()[i] = static_cast<unsigned char>(random());
     }
   }
@@ -237,7 +85,7 @@ std::string compare(const Op& op, const Setting& s) {
   }
   apply(fast.renderer, op, s.color);
   apply(reference, op, s.color);
-  const int n = TestFrame::byte_count(s.width, s.height);
+  const int n = PanelTestFrame::byte_count(s.width, s.height);
   bool same = fast.guards_intact();
   for (int i = 0; i < n && same; ++i) same = fast.bytes()[i] == plain.bytes()[i];
   if (same) return "";
@@ -281,7 +129,7 @@ std::vector<Setting> settings() {
 
 struct EdgeCase {
   const char* name;
-  Op op;
+  Call op;
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
@@ -439,10 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Seeded random cases ---------------------------------------------------
 
-Op random_op(std::mt19937& random) {
+Call random_op(std::mt19937& random) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  const Kind kind = static_cast<Kind>(pick(0, kKinds - 1));
-  Op op;
+  const Kind kind = static_cast<Kind>(pick(0, drawing_calls::kShapeKinds - 1));
+  Call op;
   op.kind = kind;
   for (int& v : op.a) v = pick(-30, 60);
   switch (kind) {
@@ -527,7 +375,7 @@ Setting random_setting(std::mt19937& random) {
 TEST(FastPathRandom, SameBytesAsEveryPixelThroughSetPixel) {
   std::mt19937 random(20261230);
   for (int trial = 0; trial < 100000; ++trial) {
-    const Op op = random_op(random);
+    const Call op = random_op(random);
     const Setting s = random_setting(random);
     const std::string difference = compare(op, s);
     ASSERT_EQ(difference, "") << "trial " << trial << ", kind " << static_cast<int>(op.kind)
@@ -543,7 +391,7 @@ TEST(FastPathRandom, SameBytesAsEveryPixelThroughSetPixel) {
 // would leave it (or take for ever), the sound picture is written out here.
 struct LimitCase {
   const char* name;
-  Op op;
+  Call op;
   std::string expected;  // on an 8 x 4 frame, clear beforehand
 };
 
@@ -559,11 +407,11 @@ class FastPathLimits : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(FastPathLimits, SetsThesePixelsWithoutOverflow) {
   const LimitCase& c = GetParam();
   for (bool color : {true, false}) {
-    TestFrame frame(8, 4, !color);
+    PanelTestFrame frame(8, 4, !color);
     apply(frame.renderer, c.op, color);
     EXPECT_EQ(frame.picture(), color ? c.expected : inverse_picture(c.expected));
     EXPECT_TRUE(frame.guards_intact());
-    TestFrame clipped(8, 4, !color);
+    PanelTestFrame clipped(8, 4, !color);
     clipped.renderer.set_clip_rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
     apply(clipped.renderer, c.op, color);
     EXPECT_EQ(clipped.picture(), color ? kNothing : kAll) << "clipped away";
@@ -764,7 +612,7 @@ INSTANTIATE_TEST_SUITE_P(
 // on frames of every width from 1 to 17: coordinates close to the limits,
 // shapes far off the frame.
 TEST(FastPathLimitsCompared, SameBytesNearTheLimits) {
-  const std::vector<Op> ops = {
+  const std::vector<Call> ops = {
       make(Kind::kFilledRectangle, {kMax - 20, 0, 10, 3}),
       make(Kind::kFilledRectangle, {kMin + 2, -1, 12, 3}),
       make(Kind::kRoundedRectangle, {kMax - 30, kMax - 30, 20, 20, 6}),
@@ -775,7 +623,7 @@ TEST(FastPathLimitsCompared, SameBytesNearTheLimits) {
       bitmap(kMin, 0, 8, 3, false, 14),
       text(Kind::kString, {kMax - 40, 0, 1}, "MMMM", &font_m38_obj),
   };
-  for (const Op& op : ops) {
+  for (const Call& op : ops) {
     for (int w = 1; w <= 17; ++w) {
       for (bool color : {true, false}) {
         const Setting s{w, 4, false, 0, 0, 0, 0, color, 2};
@@ -793,7 +641,7 @@ TEST(FastPathLimitsCompared, SameBytesNearTheLimits) {
 // filled ellipses, lines up to 40000 pixels long, each placed so that its
 // outline passes a point of the window, which sits anywhere on a 64 x 48
 // frame. The per-pixel forms walk every step.
-Op shape_through(std::mt19937& random, int px, int py) {
+Call shape_through(std::mt19937& random, int px, int py) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   const double turn = std::uniform_real_distribution<double>(0, 6.283185307179586)(random);
   const double c = std::cos(turn);
@@ -856,7 +704,7 @@ TEST(FastPathWindows, LargeShapesGiveTheSameBytesThroughASmallWindow) {
     const int ch = pick(1, 24);
     const int cx = pick(-4, 60);
     const int cy = pick(-4, 44);
-    const Op op = shape_through(random, cx + pick(0, cw - 1), cy + pick(0, ch - 1));
+    const Call op = shape_through(random, cx + pick(0, cw - 1), cy + pick(0, ch - 1));
     const bool color = pick(0, 1) == 1;
     const Setting s{64, 48, pick(0, 4) != 0, cx, cy, cw, ch, color, pick(0, 2)};
     ASSERT_EQ(compare(op, s), "") << "trial " << trial << ", kind " << static_cast<int>(op.kind)

@@ -54,17 +54,8 @@ const std::string& board_name() {
   return board;
 }
 
-// A frame as the firmware sent it, as a picture.
-PanelPicture picture_of(const std::vector<unsigned char>& frame) {
-  PanelPicture picture;
-  picture.width = 400;
-  picture.height = 300;
-  picture.white.resize(400 * 300);
-  for (size_t i = 0; i < picture.white.size(); ++i) {
-    picture.white[i] = (frame[i / 8] >> (7 - i % 8)) & 1;
-  }
-  return picture;
-}
+// A frame as the firmware sent it.
+FrameImage frame_of(const std::vector<unsigned char>& bytes) { return FrameImage{400, 300, bytes}; }
 
 bool process_gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -139,7 +130,7 @@ TEST_F(FirmwareDemo, SendsTheDemoFramesInOrder) {
     for (int tick = 1; tick <= 8; ++tick) {
       std::vector<unsigned char> frame;
       ASSERT_TRUE(firmware.next_frame(frame)) << firmware.message();
-      EXPECT_EQ(describe_difference(picture_of(frame), expected_frame("", tick == 8)), "")
+      EXPECT_EQ(describe_difference(frame_of(frame), expected_frame("", tick == 8)), "")
           << "tick " << tick;
     }
     EXPECT_FALSE(firmware.ended()) << firmware.message();
@@ -160,14 +151,14 @@ TEST_F(FirmwareDemo, TypedKeysReachItsCommandLine) {
     ASSERT_TRUE(wait_for_output("Command entered: ac\n", kFrameTimeout));
     firmware.send_keys("ship ahoy");
     // The line shows on a frame of one of the next ticks.
-    const PanelPicture shown = expected_frame("ship ahoy", false);
-    const PanelPicture inverted = expected_frame("ship ahoy", true);
+    const FrameImage shown = expected_frame("ship ahoy", false);
+    const FrameImage inverted = expected_frame("ship ahoy", true);
     const auto deadline = HarnessClock::now() + kFrameTimeout;
     std::vector<unsigned char> frame;
     bool seen = false;
     while (!seen && HarnessClock::now() < deadline && !firmware.ended()) {
       if (firmware.take_latest_frame(frame)) {
-        const PanelPicture picture = picture_of(frame);
+        const FrameImage picture = frame_of(frame);
         seen = picture == shown || picture == inverted;
       }
       poll(nullptr, 0, 5);
@@ -200,22 +191,16 @@ pid_t child_of(pid_t program, milliseconds timeout) {
   }
 }
 
-class FirmwareWindow : public ::testing::Test {
+class FirmwareWindow : public WindowProgramTest {
  protected:
+  FirmwareWindow() : WindowProgramTest(board_name()) {}
   void SetUp() override {
     SetUpFirmware();
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::make_unique<ScratchDir>(std::string("firmware_loop_test.") + info->name() + "." +
-                                           board_name());
-    server = std::make_unique<XvfbServer>(scratch->file("xvfb.log"));
+    WindowProgramTest::SetUp();
   }
   void TearDown() override {
     program.reset();
-    server.reset();
-    if (HasFailure()) {
-      scratch->keep();
-      std::cout << "The logs and pictures of this test are in " << scratch->path() << "\n";
-    }
+    WindowProgramTest::TearDown();
   }
 
   // demo_frames running the firmware in its window, in a terminal of its
@@ -234,20 +219,17 @@ class FirmwareWindow : public ::testing::Test {
     EXPECT_EQ(name, "qemu-system-arm");
   }
 
-  std::unique_ptr<ScratchDir> scratch;
-  std::unique_ptr<XvfbServer> server;
   std::unique_ptr<EmulatorProcess> program;
   pid_t qemu = -1;
 };
 
 TEST_F(FirmwareWindow, ShowsItsFramesTakesKeysAndEndsWithTheWindow) {
   start();
-  const std::vector<PanelPicture> empty_line = {expected_frame("", false),
-                                                expected_frame("", true)};
+  const std::vector<FrameImage> empty_line = {expected_frame("", false), expected_frame("", true)};
   ASSERT_TRUE(program->wait_for_frame(empty_line, "first", kFrameTimeout));
   program->type("hello");
-  const std::vector<PanelPicture> typed = {expected_frame("hello", false),
-                                           expected_frame("hello", true)};
+  const std::vector<FrameImage> typed = {expected_frame("hello", false),
+                                         expected_frame("hello", true)};
   ASSERT_TRUE(program->wait_for_frame(typed, "typed", kFrameTimeout));
   // The firmware's own line, printed by the firmware and passed on.
   program->type("\n");

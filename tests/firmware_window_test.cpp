@@ -32,12 +32,10 @@ constexpr milliseconds kEndTimeout{5000};
 
 bool process_gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
-class FirmwareWindowStandIn : public ::testing::Test {
+class FirmwareWindowStandIn : public WindowProgramTest {
  protected:
   void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::make_unique<ScratchDir>(std::string("firmware_window_test.") + info->name());
-    server = std::make_unique<XvfbServer>(scratch->file("xvfb.log"));
+    WindowProgramTest::SetUp();
     firmware = scratch->file("firmware.elf");
     std::ofstream(firmware, std::ios::binary) << checked_elf();
     const char* path = std::getenv("PATH");
@@ -45,12 +43,8 @@ class FirmwareWindowStandIn : public ::testing::Test {
   }
   void TearDown() override {
     program.reset();
-    server.reset();
     setenv("PATH", saved_path.c_str(), 1);
-    if (HasFailure()) {
-      scratch->keep();
-      std::cout << "The logs and pictures of this test are in " << scratch->path() << "\n";
-    }
+    WindowProgramTest::TearDown();
   }
 
   // demo_frames in its window with the stand-in doing `body`; `stand_in`
@@ -82,20 +76,14 @@ class FirmwareWindowStandIn : public ::testing::Test {
     return testing::AssertionSuccess();
   }
 
-  std::unique_ptr<ScratchDir> scratch;
-  std::unique_ptr<XvfbServer> server;
   std::unique_ptr<EmulatorProcess> program;
   std::string firmware;
   std::string saved_path;
   pid_t stand_in = -1;
 };
 
-PanelPicture all_white() {
-  PanelPicture picture;
-  picture.width = 400;
-  picture.height = 300;
-  picture.white.assign(400 * 300, 1);
-  return picture;
+FrameImage all_white() {
+  return FrameImage{400, 300, std::vector<unsigned char>(400 * 300 / 8, 0xFF)};
 }
 
 TEST_F(FirmwareWindowStandIn, ABadFrameEndsTheProgramWithOneLine) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/test_frame.h"
+#include "testing/panel_test_frame.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct PixelStep {
 TEST(FramePacking, PixelsLandAtTheirBitsAcrossUnalignedRows) {
   // 10 x 3: rows start at bits 0, 10 and 20, so rows 1 and 2 begin
   // mid-byte; the frame's last two bits are spare.
-  TestFrame frame(10, 3);
+  PanelTestFrame frame(10, 3);
   const std::vector<PixelStep> steps = {
       {0, 0, true, "80 00 00 00"},  {7, 0, true, "81 00 00 00"},  {8, 0, true, "81 80 00 00"},
       {0, 1, true, "81 A0 00 00"},  {9, 2, true, "81 A0 00 04"},  {10, 0, true, "81 A0 00 04"},
@@ -43,7 +43,7 @@ TEST(FramePacking, PixelsLandAtTheirBitsAcrossUnalignedRows) {
 }
 
 TEST(FramePacking, ClearingOnePixelLeavesEveryOtherBitSet) {
-  TestFrame frame(5, 5, /*filled=*/true);
+  PanelTestFrame frame(5, 5, /*filled=*/true);
   frame.renderer.set_pixel(2, 1, false);
   EXPECT_EQ(frame.picture(),
             "#####\n"
@@ -55,14 +55,14 @@ TEST(FramePacking, ClearingOnePixelLeavesEveryOtherBitSet) {
 }
 
 TEST(WholeBuffer, InvertCoversTheLastPartialByte) {
-  TestFrame frame(3, 3);
+  PanelTestFrame frame(3, 3);
   frame.renderer.invert_buffer();
   EXPECT_EQ(frame.hex(), "FF FF");
 }
 
 TEST(WholeBuffer, InvertComplementsEveryByteOfALongerFrame) {
   // 9 x 9 is 11 bytes: whole words and a tail.
-  TestFrame frame(9, 9);
+  PanelTestFrame frame(9, 9);
   for (int i = 0; i < 11; ++i) frame.bytes()[i] = static_cast<unsigned char>(i * 29 + 3);
   frame.renderer.invert_buffer();
   for (int i = 0; i < 11; ++i) {
@@ -73,7 +73,7 @@ TEST(WholeBuffer, InvertComplementsEveryByteOfALongerFrame) {
 
 TEST(WholeBuffer, AnEmptyFrameTouchesNoByte) {
   for (const auto& size : std::vector<std::pair<int, int>>{{0, 5}, {5, 0}, {0, 0}}) {
-    TestFrame frame(size.first, size.second);
+    PanelTestFrame frame(size.first, size.second);
     frame.renderer.clear_buffer();
     frame.renderer.invert_buffer();
     frame.renderer.set_pixel(0, 0, true);
@@ -82,7 +82,7 @@ TEST(WholeBuffer, AnEmptyFrameTouchesNoByte) {
 }
 
 TEST(WholeBuffer, ClearAndInvertIgnoreTheClippingRectangle) {
-  TestFrame frame(8, 2);
+  PanelTestFrame frame(8, 2);
   frame.renderer.set_clip_rect(3, 0, 1, 1);
   frame.renderer.invert_buffer();
   EXPECT_EQ(frame.hex(), "FF FF");
@@ -138,7 +138,7 @@ TEST(WholeBuffer, AFrameOfMorePixelsThanAnIntCounts) {
 
 // Offers every pixel of the frame, and a ring of pixels around it, to
 // set_pixel.
-void offer_every_pixel(TestFrame& frame) {
+void offer_every_pixel(PanelTestFrame& frame) {
   for (int y = -2; y < frame.height + 2; ++y)
     for (int x = -2; x < frame.width + 2; ++x) frame.renderer.set_pixel(x, y, true);
 }
@@ -153,7 +153,7 @@ class ClipRectangle : public ::testing::TestWithParam<ClipCase> {};
 
 TEST_P(ClipRectangle, AdmitsExactlyItsPixelsWithinTheFrame) {
   const ClipCase& c = GetParam();
-  TestFrame frame(4, 4);
+  PanelTestFrame frame(4, 4);
   frame.renderer.set_clip_rect(c.x, c.y, c.w, c.h);
   offer_every_pixel(frame);
   EXPECT_EQ(frame.picture(), c.expected);
@@ -209,14 +209,14 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, ClipRectangle,
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Clipping, InnerRectangleGivesTheseBytes) {
-  TestFrame frame(4, 4);
+  PanelTestFrame frame(4, 4);
   frame.renderer.set_clip_rect(1, 1, 2, 2);
   offer_every_pixel(frame);
   EXPECT_EQ(frame.hex(), "06 60");
 }
 
 TEST(Clipping, PointTestLooksAtTheRectangleOnlyNotTheFrame) {
-  TestFrame frame(4, 4);
+  PanelTestFrame frame(4, 4);
   frame.renderer.set_clip_rect(-5, -5, 100, 100);
   EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(50, 50));
   EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(-5, -5));
@@ -252,7 +252,7 @@ TEST(Clipping, ARectangleReachingPastTheIntRangeAdmitsTheSamePixelsEverywhere) {
       {"draw_filled_circle", [](LowLevelRenderer& r) { r.draw_filled_circle(2, 2, 5, true); }},
   };
   for (const auto& drawing : drawings) {
-    TestFrame frame(4, 4);
+    PanelTestFrame frame(4, 4);
     frame.renderer.set_clip_rect(1, 1, INT_MAX, INT_MAX);
     EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(2, 2));
     EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(INT_MAX - 1, INT_MAX - 1));
@@ -263,7 +263,7 @@ TEST(Clipping, ARectangleReachingPastTheIntRangeAdmitsTheSamePixelsEverywhere) {
 }
 
 TEST(Clipping, LaterRectangleReplacesTheEarlierOne) {
-  TestFrame frame(4, 1);
+  PanelTestFrame frame(4, 1);
   frame.renderer.set_clip_rect(0, 0, 1, 1);
   frame.renderer.set_clip_rect(3, 0, 1, 1);
   offer_every_pixel(frame);
@@ -271,7 +271,7 @@ TEST(Clipping, LaterRectangleReplacesTheEarlierOne) {
 }
 
 TEST(Clipping, ResetTurnsItOffForEveryPoint) {
-  TestFrame frame(4, 4);
+  PanelTestFrame frame(4, 4);
   EXPECT_FALSE(frame.renderer.is_clipping_enabled()) << "off after construction";
   EXPECT_TRUE(frame.renderer.is_point_in_clip_rect(-1000, 1000000));
   frame.renderer.set_clip_rect(0, 0, 0, 0);
@@ -285,7 +285,7 @@ TEST(Clipping, ResetTurnsItOffForEveryPoint) {
 }
 
 TEST(Clipping, ClippedClearingLeavesOtherPixelsSet) {
-  TestFrame frame(4, 2, /*filled=*/true);
+  PanelTestFrame frame(4, 2, /*filled=*/true);
   frame.renderer.set_clip_rect(1, 0, 2, 2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 4; ++x) frame.renderer.set_pixel(x, y, false);
@@ -295,7 +295,7 @@ TEST(Clipping, ClippedClearingLeavesOtherPixelsSet) {
 }
 
 TEST(Renderer, CopiesShareTheBufferAndFreeNothing) {
-  TestFrame frame(4, 1);
+  PanelTestFrame frame(4, 1);
   {
     LowLevelRenderer copy = frame.renderer;
     copy.set_pixel(2, 0, true);

@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "testing/panel_test_frame.h"
 #include "tests/shape_fixtures.h"
-#include "tests/test_frame.h"
+#include "tests/text_art.h"
 
 namespace {
 
@@ -336,7 +337,7 @@ TEST(LineProperties, OnePixelPerMajorStepWithinHalfAPixel) {
     const int y0 = ys(random);
     const int x1 = xs(random);
     const int y1 = ys(random);
-    TestFrame frame(w, h);
+    PanelTestFrame frame(w, h);
     frame.renderer.draw_line(x0, y0, x1, y1, true);
     const int dx = x1 - x0;
     const int dy = y1 - y0;
@@ -390,10 +391,10 @@ TEST(RectangleProperties, OutlineAndFillMatchTheirBox) {
         }
       }
       SCOPED_TRACE(::testing::Message() << "w = " << w << ", h = " << h);
-      TestFrame outline(fw, fh);
+      PanelTestFrame outline(fw, fh);
       outline.renderer.draw_rectangle(x, y, w, h, true);
       EXPECT_EQ(outline.picture(), picture_of(fw, fh, border));
-      TestFrame filled(fw, fh);
+      PanelTestFrame filled(fw, fh);
       filled.renderer.draw_filled_rectangle(x, y, w, h, true);
       EXPECT_EQ(filled.picture(), picture_of(fw, fh, inside));
     }
@@ -411,13 +412,13 @@ TEST(RoundedRectangleProperties, SymmetricClosedAndInsideItsBox) {
     for (int h = 1; h <= 12; ++h) {
       const int fw = w + 4;
       const int fh = h + 6;
-      TestFrame square(fw, fh);
+      PanelTestFrame square(fw, fh);
       square.renderer.draw_rectangle(x, y, w, h, true);
-      TestFrame zero(fw, fh);
+      PanelTestFrame zero(fw, fh);
       zero.renderer.draw_rounded_rectangle(x, y, w, h, 0, true);
       EXPECT_EQ(zero.picture(), square.picture()) << "w = " << w << ", h = " << h;
       for (int r = 1; r <= 8; ++r) {
-        TestFrame frame(fw, fh);
+        PanelTestFrame frame(fw, fh);
         frame.renderer.draw_rounded_rectangle(x, y, w, h, r, true);
         const std::string pic = frame.picture();
         SCOPED_TRACE(::testing::Message() << "w = " << w << ", h = " << h << ", r = " << r << "\n"
@@ -448,9 +449,9 @@ TEST(CornerArcProperties, FourQuadrantsMakeTheCircle) {
   for (int r = 0; r <= 60; ++r) {
     const int size = 2 * r + 3;
     const int c = r + 1;
-    TestFrame quarters(size, size);
+    PanelTestFrame quarters(size, size);
     for (int q = 0; q < 4; ++q) quarters.renderer.draw_corner_arc(c, c, r, q, true);
-    TestFrame circle(size, size);
+    PanelTestFrame circle(size, size);
     circle.renderer.draw_circle(c, c, r, true);
     ASSERT_EQ(quarters.picture(), circle.picture()) << "r = " << r;
   }

@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "tests/test_frame.h"
+#include "testing/panel_test_frame.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class StringWidth : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(StringWidth, MeasuresTheCells) {
   const WidthCase& c = GetParam();
-  TestFrame frame(1, 1);
+  PanelTestFrame frame(1, 1);
   frame.renderer.set_font(c.font);
   EXPECT_EQ(frame.renderer.string_width(c.text, c.scale, c.spacing), c.expected);
 }
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StringWidth, EqualsTheInkOfAFontInkedToItsCellEdges) {
   for (int scale : {1, 2, 3}) {
     for (int spacing : {0, 1, 4}) {
-      TestFrame frame(96, 24);
+      PanelTestFrame frame(96, 24);
       frame.renderer.set_font(&kSolidFont);
       frame.renderer.draw_string_scaled(5, 0, " ! !", scale, spacing);
       int right = -1;
@@ -79,7 +79,7 @@ TEST(StringWidth, EqualsTheInkOfAFontInkedToItsCellEdges) {
 TEST(GetPixel, ReadsTheBitOfThePackedBuffer) {
   // A 5 x 3 frame: rows start mid-byte. 0x80 is pixel 0, (0, 0); 0x04 in
   // the second byte is pixel 13, (3, 2).
-  TestFrame frame(5, 3);
+  PanelTestFrame frame(5, 3);
   frame.bytes()[0] = 0x80;
   frame.bytes()[1] = 0x04;
   std::string seen;
@@ -94,7 +94,7 @@ TEST(GetPixel, ReadsTheBitOfThePackedBuffer) {
 }
 
 TEST(GetPixel, IsFalseOutsideTheFrameAndIgnoresClipping) {
-  TestFrame frame(4, 4, /*filled=*/true);
+  PanelTestFrame frame(4, 4, /*filled=*/true);
   frame.renderer.set_clip_rect(1, 1, 1, 1);
   EXPECT_TRUE(frame.renderer.get_pixel(0, 0));
   EXPECT_TRUE(frame.renderer.get_pixel(3, 3));

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/test_frame.h"
+#include "testing/panel_test_frame.h"
+#include "tests/text_art.h"
 
 // One call of a drawing operation and the picture it must leave on a clear
 // frame; with color false on a set frame the same pixels must be cleared.
@@ -39,7 +40,7 @@ class ShapePixels : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(ShapePixels, SetsExactlyThesePixels) {
   const PixelCase& c = GetParam();
-  TestFrame frame(c.width, c.height);
+  PanelTestFrame frame(c.width, c.height);
   c.draw(frame.renderer, true);
   EXPECT_EQ(frame.picture(), c.expected);
   EXPECT_TRUE(frame.guards_intact());
@@ -47,7 +48,7 @@ TEST_P(ShapePixels, SetsExactlyThesePixels) {
 
 TEST_P(ShapePixels, ColorFalseClearsExactlyThesePixels) {
   const PixelCase& c = GetParam();
-  TestFrame frame(c.width, c.height, /*filled=*/true);
+  PanelTestFrame frame(c.width, c.height, /*filled=*/true);
   c.draw(frame.renderer, false);
   EXPECT_EQ(frame.picture(), inverse_picture(c.expected));
   EXPECT_TRUE(frame.guards_intact());
@@ -95,9 +96,9 @@ TEST_P(ShapeEdges, FrameEdgesCutTheShape) {
   const MovableShape& s = GetParam();
   const int left = left_margin(s);
   for (bool color : {true, false}) {
-    TestFrame big(kHomeWidth + left + kMargin, kHomeHeight + 2 * kMargin, !color);
+    PanelTestFrame big(kHomeWidth + left + kMargin, kHomeHeight + 2 * kMargin, !color);
     s.draw(big.renderer, left, kMargin, color);
-    TestFrame small(kHomeWidth, kHomeHeight, !color);
+    PanelTestFrame small(kHomeWidth, kHomeHeight, !color);
     s.draw(small.renderer, 0, 0, color);
     std::string middle;
     for (int y = 0; y < kHomeHeight; ++y) {
@@ -123,10 +124,10 @@ TEST_P(ShapeEdges, ClippingMasksTheShape) {
   const ClipRect clips[] = {{2, 1, 7, 5}, {-3, -2, 8, 6}, {5, 4, 30, 30}, {0, 0, 13, 9},
                             {0, 0, 0, 9}, {4, 2, -2, 3},  {20, 0, 5, 5},  {6, 0, 1, 9}};
   for (bool color : {true, false}) {
-    TestFrame whole(kHomeWidth, kHomeHeight, !color);
+    PanelTestFrame whole(kHomeWidth, kHomeHeight, !color);
     s.draw(whole.renderer, 0, 0, color);
     for (const ClipRect& c : clips) {
-      TestFrame clipped(kHomeWidth, kHomeHeight, !color);
+      PanelTestFrame clipped(kHomeWidth, kHomeHeight, !color);
       clipped.renderer.set_clip_rect(c.x, c.y, c.w, c.h);
       s.draw(clipped.renderer, 0, 0, color);
       std::string expected;
@@ -150,14 +151,14 @@ TEST_P(ShapeEdges, MovingTheShapeMovesItsPicture) {
   const int left = left_margin(s);
   const int w = kHomeWidth + left + kMargin;
   const int h = kHomeHeight + 2 * kMargin;
-  TestFrame base(w, h);
+  PanelTestFrame base(w, h);
   s.draw(base.renderer, left, kMargin, true);
   const std::vector<std::pair<int, int>> moves =
       s.moves_sideways
           ? std::vector<std::pair<int, int>>{{1, 0}, {0, 1}, {-3, 2}, {7, -5}, {-1, -1}}
           : std::vector<std::pair<int, int>>{{0, 1}, {0, -1}, {0, 5}, {0, -13}, {0, 22}};
   for (const auto& m : moves) {
-    TestFrame moved(w, h);
+    PanelTestFrame moved(w, h);
     s.draw(moved.renderer, left + m.first, kMargin + m.second, true);
     std::string expected;
     for (int y = 0; y < h; ++y) {

@@ -15,7 +15,7 @@
 #include "fixed_12x24.h"
 #include "fixed_6x10.h"
 #include "fixed_9x15.h"
-#include "tests/test_frame.h"
+#include "testing/panel_test_frame.h"
 #include "tests/tool_folder_test.h"
 #include "text_fonts/text_fonts.h"
 #include "tools/tool_support.h"
@@ -109,7 +109,7 @@ TEST_P(ImportedGlyphs, EveryGlyphIsFreeTypesBitmapAtFreeTypesPlace) {
       int advance = 0;
       ASSERT_TRUE(ft.picture(cp, w, h, pen, baseline, expected, advance))
           << "FreeType has no glyph for U+" << std::hex << cp;
-      TestFrame frame(w, h);
+      PanelTestFrame frame(w, h);
       const std::string text = utf8_of(cp);
       const int end = frame.renderer.draw_text(pen, baseline, text.c_str(), *c.font);
       EXPECT_EQ(frame.picture(), expected) << "U+" << std::hex << cp;
@@ -142,7 +142,7 @@ TEST(ImportedKerning, PenMovesByFreeTypesAdvancesAndKerning) {
     FreeTypeFace ft(DEJAVU_SANS, pixels);
     ASSERT_TRUE(ft.ok());
     ASSERT_TRUE(FT_HAS_KERNING(ft.face()));
-    TestFrame frame(1, 1);
+    PanelTestFrame frame(1, 1);
     int kerned = 0;
     for (char a = 'A'; a <= 'z'; ++a) {
       for (char b = 'A'; b <= 'z'; ++b) {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_frame.h"
+#include "testing/panel_test_frame.h"
+#include "tests/text_art.h"
 #include "tiny.h"
 #include "tiny_fffd.h"
 #include "tiny_runs.h"
@@ -36,7 +37,7 @@ class DrawTextPixels : public ::testing::TestWithParam<DrawCase> {};
 constexpr int kBaseline = 6;
 
 std::string drawn(const BitmapFont& font, const DrawCase& c, int* pen = nullptr) {
-  TestFrame frame(12, 9);
+  PanelTestFrame frame(12, 9);
   const int end = frame.renderer.draw_text(c.x, kBaseline, c.text.data(), c.text.size(), font);
   if (pen != nullptr) *pen = end;
   EXPECT_TRUE(frame.guards_intact());
@@ -57,19 +58,40 @@ TEST_P(DrawTextPixels, PenMovesByTextWidth) {
   const DrawCase& c = GetParam();
   int pen = 0;
   drawn(tiny, c, &pen);
-  TestFrame frame(1, 1);
+  PanelTestFrame frame(1, 1);
   EXPECT_EQ(pen - c.x, frame.renderer.text_width(c.text.data(), c.text.size(), tiny));
 }
 
 TEST_P(DrawTextPixels, WithTextColorFalseClearsExactlyThesePixels) {
   const DrawCase& c = GetParam();
-  TestFrame frame(12, 9, /*filled=*/true);
+  PanelTestFrame frame(12, 9, /*filled=*/true);
   frame.renderer.set_text_color(false);
   frame.renderer.draw_text(c.x, kBaseline, c.text.data(), c.text.size(), tiny);
-  std::string inverted = c.expected;
-  for (char& ch : inverted) ch = ch == '#' ? '.' : ch == '.' ? '#' : ch;
-  EXPECT_EQ(frame.picture(), inverted);
+  EXPECT_EQ(frame.picture(), inverse_picture(c.expected));
 }
+
+// A code point the font lacks, and one that is no UTF-8, draws a box as
+// tall as ascent + descent, half as wide, one column in.
+constexpr const char* kBoxThenA =
+    "............\n"
+    ".###..#.....\n"
+    ".#.#.#.#....\n"
+    ".#.#.###....\n"
+    ".#.#.#.#....\n"
+    ".#.#.#.#....\n"
+    ".#.#........\n"
+    ".###........\n"
+    "............\n";
+constexpr const char* kTwoBoxes =
+    "............\n"
+    ".###..###...\n"
+    ".#.#..#.#...\n"
+    ".#.#..#.#...\n"
+    ".#.#..#.#...\n"
+    ".#.#..#.#...\n"
+    ".#.#..#.#...\n"
+    ".###..###...\n"
+    "............\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Text, DrawTextPixels,
@@ -143,47 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "..######....\n"
                                "..######....\n"
                                "............\n"},
-                      // A box as tall as ascent + descent, half as wide, one column in.
-                      DrawCase{"MissingCodePointIsABox", 0, "ZA",
-                               "............\n"
-                               ".###..#.....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#.###....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#........\n"
-                               ".###........\n"
-                               "............\n"},
-                      DrawCase{"SequenceCutShortIsOneBox", 0, std::string("\xC3") + "A",
-                               "............\n"
-                               ".###..#.....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#.###....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#.#.#....\n"
-                               ".#.#........\n"
-                               ".###........\n"
-                               "............\n"},
-                      DrawCase{"OverlongFormIsTwoBoxes", 0, "\xC0\x80",
-                               "............\n"
-                               ".###..###...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".###..###...\n"
-                               "............\n"},
+                      DrawCase{"MissingCodePointIsABox", 0, "ZA", kBoxThenA},
+                      DrawCase{"SequenceCutShortIsOneBox", 0, std::string("\xC3") + "A", kBoxThenA},
+                      DrawCase{"OverlongFormIsTwoBoxes", 0, "\xC0\x80", kTwoBoxes},
                       DrawCase{"NulByteAndLineFeedAreCodePoints", 0, std::string("\0\n", 2),
-                               "............\n"
-                               ".###..###...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".#.#..#.#...\n"
-                               ".###..###...\n"
-                               "............\n"},
+                               kTwoBoxes},
                       DrawCase{"CutByTheFrame", -1, "A",
                                "............\n"
                                "#...........\n"
@@ -207,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(DrawText, ReplacementGlyphStandsInWhereTheFontHasOne) {
-  TestFrame frame(12, 9);
+  PanelTestFrame frame(12, 9);
   // 'Z' is missing and "\xFF" is no UTF-8: both draw U+FFFD, then 'o'.
   const int end = frame.renderer.draw_text(0, kBaseline, "Z\xFFo", tiny_fffd);
   EXPECT_EQ(end, 12);
@@ -225,7 +211,7 @@ TEST(DrawText, ReplacementGlyphStandsInWhereTheFontHasOne) {
 
 TEST(DrawText, ClippingRectangleCutsGlyphsAndRuns) {
   for (const BitmapFont* font : {&tiny, &tiny_runs}) {
-    TestFrame frame(12, 9);
+    PanelTestFrame frame(12, 9);
     frame.renderer.set_clip_rect(1, 2, 7, 3);
     frame.renderer.draw_text(0, kBaseline, "A\u2588", *font);
     EXPECT_EQ(frame.picture(),
@@ -245,7 +231,7 @@ TEST(DrawText, ClippingRectangleCutsGlyphsAndRuns) {
 TEST(DrawText, OpaqueClearsEachCellFirst) {
   // On a set frame: the cells (advance x line height from baseline -
   // ascent) of 'A' and '.' cleared, then their ink drawn.
-  TestFrame frame(12, 9, /*filled=*/true);
+  PanelTestFrame frame(12, 9, /*filled=*/true);
   const int end = frame.renderer.draw_text_opaque(1, kBaseline, "A.", tiny);
   EXPECT_EQ(end, 7);
   EXPECT_EQ(frame.picture(),
@@ -263,7 +249,7 @@ TEST(DrawText, OpaqueClearsEachCellFirst) {
 TEST(DrawText, OpaqueKeepsInkThatReachesIntoTheNextCell) {
   // The block is one column wider than its advance: that column lies in the
   // cell of the '.', which is cleared before any ink is drawn.
-  TestFrame frame(8, 9, /*filled=*/true);
+  PanelTestFrame frame(8, 9, /*filled=*/true);
   frame.renderer.draw_text_opaque(0, kBaseline, "\u2588.", tiny);
   EXPECT_EQ(frame.picture(),
             "########\n"
@@ -278,14 +264,14 @@ TEST(DrawText, OpaqueKeepsInkThatReachesIntoTheNextCell) {
 }
 
 TEST(DrawText, NullTextDrawsNothingAndKeepsThePen) {
-  TestFrame frame(4, 4);
+  PanelTestFrame frame(4, 4);
   EXPECT_EQ(frame.renderer.draw_text(3, 2, nullptr, tiny), 3);
   EXPECT_EQ(frame.renderer.text_width(nullptr, tiny), 0);
   EXPECT_EQ(frame.set_pixel_count(), 0);
 }
 
 TEST(TextBounds, CoversTheInkOfEveryGlyph) {
-  TestFrame frame(1, 1);
+  PanelTestFrame frame(1, 1);
   const PanelRect ag = frame.renderer.text_bounds(10, 20, "Ag", tiny);
   EXPECT_EQ(ag.x, 10);
   EXPECT_EQ(ag.y, 15);
@@ -321,7 +307,7 @@ class TextBoxPixels : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(TextBoxPixels, LaysOutExactlyThesePixels) {
   const BoxCase& c = GetParam();
   for (const BitmapFont* font : {&tiny, &tiny_runs}) {
-    TestFrame frame(14, 16);
+    PanelTestFrame frame(14, 16);
     TextBoxStyle style;
     style.align = c.align;
     style.ellipsis = c.ellipsis;
@@ -479,10 +465,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextBox, NextPageContinuesWhereTheBoxStopped) {
   const char* text = "A  T  A";
-  TestFrame first(14, 16);
+  PanelTestFrame first(14, 16);
   const std::size_t held = first.renderer.draw_text_box(
       0, 0, 5, 16, text, tiny, TextBoxStyle{TextAlign::left, false, false});
-  TestFrame second(14, 8);
+  PanelTestFrame second(14, 8);
   EXPECT_EQ(second.renderer.draw_text_box(0, 0, 5, 8, text + held, tiny), 1u);
   EXPECT_EQ(second.picture(),
             ".#............\n"
@@ -496,7 +482,7 @@ TEST(TextBox, NextPageContinuesWhereTheBoxStopped) {
 }
 
 TEST(TextBox, OpaqueClearsTheCellsOfEachLine) {
-  TestFrame frame(6, 8, /*filled=*/true);
+  PanelTestFrame frame(6, 8, /*filled=*/true);
   TextBoxStyle style;
   style.opaque = true;
   frame.renderer.draw_text_box(0, 0, 6, 8, "A", tiny, style);

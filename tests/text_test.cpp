@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_frame.h"
+#include "testing/panel_test_frame.h"
+#include "tests/text_art.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class TextPixels : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextPixels, SetsExactlyThesePixels) {
   const TextCase& c = GetParam();
-  TestFrame frame(24, 16);
+  PanelTestFrame frame(24, 16);
   frame.renderer.set_font(c.font);
   c.draw(frame.renderer);
   EXPECT_EQ(frame.picture(), picture_of(24, 16, c.expected));
@@ -57,7 +58,7 @@ TEST_P(TextPixels, SetsExactlyThesePixels) {
 
 TEST_P(TextPixels, WithTextColorFalseClearsExactlyThesePixels) {
   const TextCase& c = GetParam();
-  TestFrame frame(24, 16, /*filled=*/true);
+  PanelTestFrame frame(24, 16, /*filled=*/true);
   frame.renderer.set_font(c.font);
   frame.renderer.set_text_color(false);
   c.draw(frame.renderer);
@@ -180,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, TextPixels,
 
 TEST(Text, AScaledStringAtScaleOneEqualsThePlainString) {
   for (int spacing : {-3, 0, 1, 4}) {
-    TestFrame plain(60, 8);
-    TestFrame scaled(60, 8);
+    PanelTestFrame plain(60, 8);
+    PanelTestFrame scaled(60, 8);
     plain.renderer.set_font(&font_5x5_obj);
     scaled.renderer.set_font(&font_5x5_obj);
     plain.renderer.draw_string(1, 0, "AAAAAAAA", spacing);
@@ -191,14 +192,14 @@ TEST(Text, AScaledStringAtScaleOneEqualsThePlainString) {
 }
 
 TEST(Text, ANullScaledStringDrawsNothing) {
-  TestFrame frame(8, 8);
+  PanelTestFrame frame(8, 8);
   frame.renderer.set_font(&font_5x5_obj);
   frame.renderer.draw_string_scaled(0, 0, nullptr, 2, 1);
   EXPECT_EQ(frame.picture(), picture_of(8, 8, {}));
 }
 
 TEST(Text, FontIsReadWhenDrawingNotWhenSet) {
-  TestFrame frame(8, 8);
+  PanelTestFrame frame(8, 8);
   frame.renderer.set_font(&font_5x5_obj);
   frame.renderer.set_font(&font_pzim3x5_obj);
   frame.renderer.draw_char_vcol(0, 0, 'T');
@@ -213,20 +214,21 @@ TEST(Text, FontIsReadWhenDrawingNotWhenSet) {
 // Two glyphs (space and '!'), three columns, every bit inked.
 const unsigned char kSolidGlyphs[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-TEST(CustomFont, CodesPastTheLastGlyphDrawNothing) {
-  const Font font(kSolidGlyphs, 2, 3, 8);
-  TestFrame frame(10, 9);
-  frame.renderer.set_font(&font);
-  frame.renderer.draw_string(0, 0, " !\"", 0);
-  EXPECT_EQ(frame.picture(), picture_of(10, 9, block(0, 5, 0, 7)));
-}
-
-TEST(CustomFont, ItsHeightLimitsTheRowsDrawn) {
-  const Font font(kSolidGlyphs, 2, 3, 4);
-  TestFrame frame(10, 9);
-  frame.renderer.set_font(&font);
-  frame.renderer.draw_string(0, 0, " !\"", 0);
-  EXPECT_EQ(frame.picture(), picture_of(10, 9, block(0, 5, 0, 3)));
+// Its two glyphs drawn down to its height; the code past its last glyph
+// draws nothing.
+TEST(CustomFont, ItsHeightLimitsTheRowsAndCodesPastTheLastGlyphDrawNothing) {
+  const struct {
+    int height;
+    int last_row;
+  } cases[] = {{8, 7}, {4, 3}};
+  for (const auto& c : cases) {
+    const Font font(kSolidGlyphs, 2, 3, c.height);
+    PanelTestFrame frame(10, 9);
+    frame.renderer.set_font(&font);
+    frame.renderer.draw_string(0, 0, " !\"", 0);
+    EXPECT_EQ(frame.picture(), picture_of(10, 9, block(0, 5, 0, c.last_row)))
+        << "height " << c.height;
+  }
 }
 
 // A column byte holds rows 0 to 7 only. Past row 31 a shift of the byte by
@@ -235,11 +237,11 @@ TEST(CustomFont, ItsHeightLimitsTheRowsDrawn) {
 TEST(CustomFont, RowsPastEightAreNeverLit) {
   for (int height : {12, 33}) {
     const Font font(kSolidGlyphs, 2, 3, height);
-    TestFrame frame(4, height + 2);
+    PanelTestFrame frame(4, height + 2);
     frame.renderer.set_font(&font);
     frame.renderer.draw_char_vcol(0, 0, '!');
     EXPECT_EQ(frame.picture(), picture_of(4, height + 2, block(0, 2, 0, 7))) << "height " << height;
-    TestFrame big(8, 2 * height + 2);
+    PanelTestFrame big(8, 2 * height + 2);
     big.renderer.set_font(&font);
     big.renderer.draw_char_scaled(0, 0, '!', 2);
     EXPECT_EQ(big.picture(), picture_of(8, 2 * height + 2, block(0, 5, 0, 15)))
@@ -251,7 +253,7 @@ TEST(CustomFont, BitZeroIsTheTopRow) {
   static const unsigned char glyphs[4] = {0, 0, 0x01,
                                           0x80};  // '!': a top-left and a bottom-right pixel
   const Font font(glyphs, 2, 2, 8);
-  TestFrame frame(3, 8);
+  PanelTestFrame frame(3, 8);
   frame.renderer.set_font(&font);
   frame.renderer.draw_char_vcol(0, 0, '!');
   EXPECT_EQ(frame.picture(), picture_of(3, 8, {{0, 0}, {1, 7}}));
@@ -276,7 +278,7 @@ class BitmapPixels : public ::testing::TestWithParam<BitmapCase> {};
 
 TEST_P(BitmapPixels, SetsExactlyThesePixels) {
   const BitmapCase& c = GetParam();
-  TestFrame frame(8, 8);
+  PanelTestFrame frame(8, 8);
   frame.renderer.draw_bitmap(c.bitmap, c.x, c.y, c.w, c.h, c.invert);
   EXPECT_EQ(frame.picture(), picture_of(8, 8, c.expected));
   EXPECT_TRUE(frame.guards_intact());
@@ -284,7 +286,7 @@ TEST_P(BitmapPixels, SetsExactlyThesePixels) {
 
 TEST_P(BitmapPixels, WithTextColorFalseClearsExactlyThesePixels) {
   const BitmapCase& c = GetParam();
-  TestFrame frame(8, 8, /*filled=*/true);
+  PanelTestFrame frame(8, 8, /*filled=*/true);
   frame.renderer.set_text_color(false);
   frame.renderer.draw_bitmap(c.bitmap, c.x, c.y, c.w, c.h, c.invert);
   EXPECT_EQ(frame.picture(), inverse_picture(picture_of(8, 8, c.expected)));
@@ -334,9 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Bitmap, AFrameDrawnAsABitmapOfItsOwnSizeCopiesIt) {
-  TestFrame source(13, 5);
+  PanelTestFrame source(13, 5);
   for (int i = 0; i < 13 * 5; i += 3) source.renderer.set_pixel(i % 13, i / 13, true);
-  TestFrame copy(13, 5);
+  PanelTestFrame copy(13, 5);
   copy.renderer.draw_bitmap(source.bytes(), 0, 0, 13, 5, false);
   EXPECT_EQ(copy.picture(), source.picture());
 }
@@ -352,8 +354,8 @@ TEST(TextClipping, EqualsTheUnclippedDrawingMaskedByTheRectangle) {
   };
   const int cx = 4, cy = 3, cw = 9, ch = 10;
   for (std::size_t i = 0; i < drawings.size(); ++i) {
-    TestFrame whole(24, 24);
-    TestFrame clipped(24, 24);
+    PanelTestFrame whole(24, 24);
+    PanelTestFrame clipped(24, 24);
     whole.renderer.set_font(&font_5x5_obj);
     clipped.renderer.set_font(&font_5x5_obj);
     clipped.renderer.set_clip_rect(cx, cy, cw, ch);

@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "testing/panel_test_frame.h"
 #include "tests/shape_fixtures.h"
-#include "tests/test_frame.h"
+#include "tests/text_art.h"
 
 namespace {
 
@@ -139,12 +140,12 @@ TEST_P(FilledTrianglePixels, SetsExactlyThesePixelsInBothColors) {
     SCOPED_TRACE(::testing::Message()
                  << "vertices (" << a.first << ", " << a.second << "), (" << b.first << ", "
                  << b.second << "), (" << d.first << ", " << d.second << ")");
-    TestFrame clear(c.width, c.height);
+    PanelTestFrame clear(c.width, c.height);
     clear.renderer.draw_filled_triangle(a.first, a.second, b.first, b.second, d.first, d.second,
                                         true);
     EXPECT_EQ(clear.picture(), c.expected);
     EXPECT_TRUE(clear.guards_intact());
-    TestFrame set(c.width, c.height, /*filled=*/true);
+    PanelTestFrame set(c.width, c.height, /*filled=*/true);
     set.renderer.draw_filled_triangle(a.first, a.second, b.first, b.second, d.first, d.second,
                                       false);
     EXPECT_EQ(set.picture(), inverse_picture(c.expected));
@@ -347,14 +348,14 @@ TEST(FilledTriangleProperties, VertexOrderDoesNotMatter) {
   for (const Triangle& t : random_triangles(600, -5, size + 5, 7)) {
     if (t.y0 == t.y1 && t.y1 == t.y2) continue;
     const std::pair<int, int> v[3] = {{t.x0, t.y0}, {t.x1, t.y1}, {t.x2, t.y2}};
-    TestFrame first(size, size);
+    PanelTestFrame first(size, size);
     first.renderer.draw_filled_triangle(t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, true);
     std::array<int, 3> order = {0, 1, 2};
     while (std::next_permutation(order.begin(), order.end())) {
       const auto& a = v[order[0]];
       const auto& b = v[order[1]];
       const auto& c = v[order[2]];
-      TestFrame other(size, size);
+      PanelTestFrame other(size, size);
       other.renderer.draw_filled_triangle(a.first, a.second, b.first, b.second, c.first, c.second,
                                           true);
       ASSERT_EQ(other.picture(), first.picture())
@@ -372,7 +373,7 @@ TEST(FilledTriangleProperties, OneSpanPerRowAlongTheEdges) {
   const int size = 48;
   for (const Triangle& t : random_triangles(800, 2, size - 3, 11)) {
     if (t.y0 == t.y1 && t.y1 == t.y2) continue;
-    TestFrame frame(size, size);
+    PanelTestFrame frame(size, size);
     frame.renderer.draw_filled_triangle(t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, true);
     SCOPED_TRACE(::testing::Message() << "(" << t.x0 << ", " << t.y0 << "), (" << t.x1 << ", "
                                       << t.y1 << "), (" << t.x2 << ", " << t.y2 << ")\n"
@@ -427,15 +428,15 @@ TEST(PolygonProperties, ThreePointsMakeTheTriangle) {
   const int size = 32;
   for (const Triangle& t : random_triangles(300, -4, size + 4, 23)) {
     const Points points = {{t.x0, t.y0}, {t.x1, t.y1}, {t.x2, t.y2}};
-    TestFrame outline(size, size);
+    PanelTestFrame outline(size, size);
     outline.renderer.draw_triangle(t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, true);
-    TestFrame rotated(size, size);
+    PanelTestFrame rotated(size, size);
     rotated.renderer.draw_triangle(t.x1, t.y1, t.x2, t.y2, t.x0, t.y0, true);
-    TestFrame poly(size, size);
+    PanelTestFrame poly(size, size);
     poly.renderer.draw_polygon(points, true);
-    TestFrame filled(size, size);
+    PanelTestFrame filled(size, size);
     filled.renderer.draw_filled_triangle(t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, true);
-    TestFrame filled_poly(size, size);
+    PanelTestFrame filled_poly(size, size);
     filled_poly.renderer.draw_filled_polygon(points, true);
     ASSERT_EQ(rotated.picture(), outline.picture());
     ASSERT_EQ(poly.picture(), outline.picture());
@@ -452,7 +453,7 @@ TEST(PolygonProperties, OutlineTouchesEveryPointInsideTheBox) {
   for (int trial = 0; trial < 200; ++trial) {
     Points points(static_cast<std::size_t>(3 + trial % 6));
     for (auto& p : points) p = {coordinate(random), coordinate(random)};
-    TestFrame frame(size, size);
+    PanelTestFrame frame(size, size);
     frame.renderer.draw_polygon(points, true);
     int left = size, right = 0, top = size, bottom = 0;
     for (const auto& p : points) {
@@ -537,10 +538,10 @@ TEST(FilledTriangleProperties, MovingSidewaysWithExactSlopesMovesThePicture) {
   const int w = 40;
   const int h = 12;
   for (const Triangle& t : triangles) {
-    TestFrame base(w, h);
+    PanelTestFrame base(w, h);
     base.renderer.draw_filled_triangle(t.x0, t.y0, t.x1, t.y1, t.x2, t.y2, true);
     for (int dx : {1, 3, 17}) {
-      TestFrame moved(w, h);
+      PanelTestFrame moved(w, h);
       moved.renderer.draw_filled_triangle(t.x0 + dx, t.y0, t.x1 + dx, t.y1, t.x2 + dx, t.y2, true);
       std::string expected;
       for (int y = 0; y < h; ++y) {

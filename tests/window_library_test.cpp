@@ -34,8 +34,8 @@
 #include <X11/Xutil.h>
 #undef Font
 
-#ifndef SCENE_PATH
-#error "SCENE_PATH and EMULATOR_PATH, the built programs' paths, are set by the build"
+#ifndef WINDOW_TEST_SCENE_PATH
+#error "WINDOW_TEST_SCENE_PATH and EMULATOR_PATH, the built programs' paths, are set by the build"
 #endif
 
 extern char** environ;
@@ -321,29 +321,19 @@ class SceneFrames {
   std::map<int, std::pair<std::string, std::string>> cache;
 };
 
-class WindowLibrary : public ::testing::Test {
+class WindowLibrary : public WindowProgramTest {
  protected:
-  void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::make_unique<ScratchDir>(std::string("window_library_test.") +
-                                           info->test_suite_name() + "." + info->name());
-    server = std::make_unique<XvfbServer>(scratch->file("xvfb.log"));
-  }
-
   void TearDown() override {
     program.reset();
-    server.reset();
-    if (HasFailure()) {
-      scratch->keep();
-      std::cout << "The logs and pictures of this test are in " << scratch->path() << "\n";
-    }
+    WindowProgramTest::TearDown();
   }
 
   // Starts the scene and waits for its window, titled `title` or, with
   // `prefix_only`, with a title that starts with it.
   void start(const std::vector<std::string>& args, const std::string& title,
              bool prefix_only = false) {
-    program = std::make_unique<TerminalProgram>(SCENE_PATH, args, server->display_name());
+    program =
+        std::make_unique<TerminalProgram>(WINDOW_TEST_SCENE_PATH, args, server->display_name());
     const auto deadline = HarnessClock::now() + kStartTimeout;
     auto find = [&]() {
       return prefix_only ? find_window_by_title_prefix(server->display(), title)
@@ -416,8 +406,6 @@ class WindowLibrary : public ::testing::Test {
     EXPECT_EQ(describe_settings_difference(program->settings(), program->settings_before()), "");
   }
 
-  std::unique_ptr<ScratchDir> scratch;
-  std::unique_ptr<XvfbServer> server;
   std::unique_ptr<TerminalProgram> program;
   XWindow window = 0;
 };
@@ -712,7 +700,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoDisplay{"EmulatorWithADeadDisplay", EMULATOR_PATH, "/nonexistent/panel-display:0",
                   "emulator: cannot open the window: the display \"/nonexistent/panel-display:0\" "
                   "does not answer; run it in a desktop session or under xvfb-run"},
-        NoDisplay{"UserProgram", SCENE_PATH, "",
+        NoDisplay{"UserProgram", WINDOW_TEST_SCENE_PATH, "",
                   "window_test_scene: cannot open the window: there is no display (DISPLAY is "
                   "not set); run it in a desktop session or under xvfb-run, or write image files "
                   "with --frames N --out DIR"}),
@@ -768,7 +756,7 @@ TEST_F(WindowLibrary, AWindowTheLibraryCannotMakeIsOneLineAndStatusOne) {
                     "no room for";
   }
   // Standard input, output and error, then the display check's connection.
-  TerminalProgram run(SCENE_PATH, {}, server->display_name(), 4);
+  TerminalProgram run(WINDOW_TEST_SCENE_PATH, {}, server->display_name(), 4);
   int status = 0;
   ASSERT_TRUE(run.wait_for_end(status, kEndTimeout));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe_wait_status(status);

@@ -20,9 +20,9 @@
 #include "tests/scene_as_shown.h"
 #include "tests/window_scene.h"
 
-#if !defined(SCENE_PATH) || !defined(EMULATOR_PATH) || !defined(DEMO_FRAMES_PATH)
+#if !defined(WINDOW_TEST_SCENE_PATH) || !defined(EMULATOR_PATH) || !defined(DEMO_FRAMES_PATH)
 #error \
-    "SCENE_PATH, EMULATOR_PATH and DEMO_FRAMES_PATH, the built programs' paths, are set by the build"
+    "WINDOW_TEST_SCENE_PATH, EMULATOR_PATH and DEMO_FRAMES_PATH, the built programs' paths, are set by the build"
 #endif
 
 namespace {
@@ -251,14 +251,21 @@ class Headless : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
   std::string out() const { return (dir / "frames").string(); }
+  // The refresh log the run wrote, whole.
+  std::string refresh_log() const {
+    std::ifstream log(out() + "/refresh-log.csv");
+    std::stringstream rows;
+    rows << log.rdbuf();
+    return rows.str();
+  }
 
   fs::path dir;
 };
 
 TEST_F(Headless, WritesEachTickAsPbmAndPngWithTheSchedule) {
   // No display at all: the mode must not need one.
-  const ProgramRun run =
-      run_program(SCENE_PATH, {"--frames", "17", "--out", out(), "--scale", "2"}, {"DISPLAY"});
+  const ProgramRun run = run_program(
+      WINDOW_TEST_SCENE_PATH, {"--frames", "17", "--out", out(), "--scale", "2"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.err, "");
   for (int tick = 1; tick <= 17; ++tick) {
@@ -294,8 +301,8 @@ TEST_F(Headless, WritesEachTickAsPbmAndPngWithTheSchedule) {
 }
 
 TEST_F(Headless, NoInvertKeepsEveryFrameAsDrawn) {
-  const ProgramRun run =
-      run_program(SCENE_PATH, {"--frames=9", "--out=" + out(), "--no-invert"}, {"DISPLAY"});
+  const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH,
+                                     {"--frames=9", "--out=" + out(), "--no-invert"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   for (int tick : {7, 8, 9}) {
     FrameImage pbm;
@@ -307,8 +314,9 @@ TEST_F(Headless, NoInvertKeepsEveryFrameAsDrawn) {
 }
 
 TEST_F(Headless, FramesShowTheCommandGiven) {
-  const ProgramRun run = run_program(
-      SCENE_PATH, {"--frames", "2", "--out", out(), "--command", "unit F"}, {"DISPLAY"});
+  const ProgramRun run =
+      run_program(WINDOW_TEST_SCENE_PATH, {"--frames", "2", "--out", out(), "--command", "unit F"},
+                  {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.out, "") << "nothing is entered, so nothing is printed";
   FrameImage pbm;
@@ -321,8 +329,8 @@ TEST_F(Headless, FramesShowTheCommandGiven) {
 // In bands the scene's frames are the frames it draws whole, and nothing
 // is reported; a scene that reads its pixels back is told, tick by tick.
 TEST_F(Headless, BandsShowTheFramesTheScenesBandsMake) {
-  const ProgramRun run =
-      run_program(SCENE_PATH, {"--frames", "9", "--out", out(), "--bands", "7"}, {"DISPLAY"});
+  const ProgramRun run = run_program(
+      WINDOW_TEST_SCENE_PATH, {"--frames", "9", "--out", out(), "--bands", "7"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.err, "");
   for (int tick : {1, 8, 9}) {
@@ -335,8 +343,8 @@ TEST_F(Headless, BandsShowTheFramesTheScenesBandsMake) {
   }
 
   const ProgramRun reading = run_program(
-      SCENE_PATH, {"--frames", "2", "--out", out(), "--bands", "40", "--command", "read back"},
-      {"DISPLAY"});
+      WINDOW_TEST_SCENE_PATH,
+      {"--frames", "2", "--out", out(), "--bands", "40", "--command", "read back"}, {"DISPLAY"});
   ASSERT_TRUE(reading.exited_with(0)) << reading.err;
   // Row 120 lies in the last band, which does not hold row 0: the line is
   // missing there, all of it but the two side edges it crosses.
@@ -368,7 +376,7 @@ TEST_F(Headless, ABadFolderIsRefusedAndNothingIsWritten) {
     cases.push_back({(dir / "locked").string(), "no permission to write there"});
   }
   for (const Case& c : cases) {
-    const ProgramRun run = run_program(SCENE_PATH, {"--frames", "2", "--out", c.out});
+    const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH, {"--frames", "2", "--out", c.out});
     EXPECT_TRUE(run.exited_with(1)) << c.out << ": " << run.err;
     EXPECT_EQ(run.err,
               "window_test_scene: cannot write frames to " + c.out + ": " + c.reason + "\n");
@@ -383,7 +391,7 @@ TEST_F(Headless, ABadFolderIsRefusedAndNothingIsWritten) {
 TEST(HeadlessFolder, NobodyMayWriteToIsRefused) {
   // Permission bits do not bind root, but nobody may make files in /sys:
   // refused before the first frame (read-only), or at its first write.
-  const ProgramRun run = run_program(SCENE_PATH, {"--frames", "2", "--out", "/sys"});
+  const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH, {"--frames", "2", "--out", "/sys"});
   EXPECT_TRUE(run.exited_with(1)) << run.err;
   const bool refused =
       run.err ==
@@ -396,13 +404,13 @@ TEST(HeadlessFolder, NobodyMayWriteToIsRefused) {
 }
 
 TEST(WindowProgram, BadOptionsExitTwoWithAHintAndHelpExitsZero) {
-  const ProgramRun bad = run_program(SCENE_PATH, {"--scale", "12"});
+  const ProgramRun bad = run_program(WINDOW_TEST_SCENE_PATH, {"--scale", "12"});
   EXPECT_TRUE(bad.exited_with(2));
   EXPECT_EQ(bad.err,
             "window_test_scene: --scale needs a whole number from 1 to 8, not \"12\"\n"
             "Try 'window_test_scene --help'.\n");
   EXPECT_EQ(bad.out, "");
-  const ProgramRun help = run_program(SCENE_PATH, {"--help"});
+  const ProgramRun help = run_program(WINDOW_TEST_SCENE_PATH, {"--help"});
   EXPECT_TRUE(help.exited_with(0));
   EXPECT_EQ(help.out, window_usage("window_test_scene"));
   EXPECT_NE(help.out.find("--frames N --out DIR"), std::string::npos);
@@ -530,17 +538,8 @@ TEST_F(Headless, DemoFramesAreTheGoldenFrameAsDrawnThenInverted) {
     std::string error;
     ASSERT_TRUE(read_frame_file(out() + "/frame-000" + std::to_string(tick) + ".pbm", pbm, error))
         << error;
-    ASSERT_EQ(pbm.width, expected_frames::kWidth);
-    ASSERT_EQ(pbm.height, expected_frames::kHeight);
-    const std::vector<unsigned char> expected =
-        expected_frames::demo_pixels("Hello, panel", tick == 8);
-    int differing = 0;
-    for (int y = 0; y < pbm.height; ++y) {
-      for (int x = 0; x < pbm.width; ++x) {
-        differing += pbm.pixel(x, y) != (expected[y * pbm.width + x] != 0);
-      }
-    }
-    EXPECT_EQ(differing, 0) << "tick " << tick << ": pixels that differ from the golden frame";
+    EXPECT_EQ(describe_difference(pbm, expected_frame("Hello, panel", tick == 8)), "")
+        << "tick " << tick << ": against the golden frame";
   }
 }
 
@@ -586,8 +585,9 @@ std::string colour_difference(const std::vector<Rgb>& actual, const std::vector<
 }
 
 TEST_F(Headless, AnAccentPlaneIsWrittenBesideEachFrameAndShownOverIt) {
-  const ProgramRun run = run_program(
-      SCENE_PATH, {"--frames", "2", "--out", out(), "--accent", "red", "--no-invert"}, {"DISPLAY"});
+  const ProgramRun run =
+      run_program(WINDOW_TEST_SCENE_PATH,
+                  {"--frames", "2", "--out", out(), "--accent", "red", "--no-invert"}, {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
   EXPECT_EQ(run.out, "");
   PanelTestFrame drawn(kSceneWidth, kSceneHeight);
@@ -624,7 +624,7 @@ TEST_F(Headless, AnAccentPlaneIsWrittenBesideEachFrameAndShownOverIt) {
 
 TEST_F(Headless, PartialRefreshWritesThePanelAsShownWithGhostsOutlinesAndTheLog) {
   const ProgramRun run = run_program(
-      SCENE_PATH,
+      WINDOW_TEST_SCENE_PATH,
       {"--frames", "3", "--out", out(), "--refresh", "partial", "--no-invert", "--show-windows"},
       {"DISPLAY"});
   ASSERT_TRUE(run.exited_with(0)) << run.err;
@@ -633,12 +633,9 @@ TEST_F(Headless, PartialRefreshWritesThePanelAsShownWithGhostsOutlinesAndTheLog)
   EXPECT_EQ(run.out,
             "window_test_scene: 3 refreshes (1 full, 2 partial) over 3.5 s, 74% of the time "
             "refreshing\n");
-  std::ifstream log(out() + "/refresh-log.csv");
-  std::stringstream rows;
-  rows << log.rdbuf();
   // Only the tick's digit changes: columns 43 to 47 of rows 42 to 46, one
   // byte column.
-  EXPECT_EQ(rows.str(),
+  EXPECT_EQ(refresh_log(),
             "tick,kind,x,y,w,h,ms\n"
             "1,full,0,0,296,128,2000\n"
             "2,partial,40,42,8,5,300\n"
@@ -665,8 +662,8 @@ TEST_F(Headless, EachTicksFilesAreWrittenAllOrNone) {
   // Tick 2's panel as shown cannot be written: a folder has its name.
   fs::create_directories(dir / "frames" / "frame-0002-shown.png");
   const ProgramRun run = run_program(
-      SCENE_PATH, {"--frames", "3", "--out", out(), "--accent", "red", "--refresh", "partial"},
-      {"DISPLAY"});
+      WINDOW_TEST_SCENE_PATH,
+      {"--frames", "3", "--out", out(), "--accent", "red", "--refresh", "partial"}, {"DISPLAY"});
   EXPECT_TRUE(run.exited_with(1)) << run.err;
   EXPECT_EQ(run.err, "window_test_scene: " + out() +
                          "/frame-0002-shown.png: is a folder; an output must be a file\n");
@@ -688,10 +685,7 @@ TEST_F(Headless, FullRefreshOfTheDemoLogsOnlyTheTicksThatShowSomethingNew) {
   EXPECT_EQ(run.out,
             "demo_frames: 2 refreshes (2 full, 0 partial) over 8.0 s, 50% of the time "
             "refreshing\n");
-  std::ifstream log(out() + "/refresh-log.csv");
-  std::stringstream rows;
-  rows << log.rdbuf();
-  EXPECT_EQ(rows.str(),
+  EXPECT_EQ(refresh_log(),
             "tick,kind,x,y,w,h,ms\n"
             "1,full,0,0,400,300,2000\n"
             "2,none,0,0,0,0,0\n"
@@ -729,10 +723,7 @@ TEST_F(Headless, AFirmwaresFramesArePlayedThroughTheRefreshToo) {
   EXPECT_EQ(run.out,
             "demo_frames: 2 refreshes (1 full, 1 partial) over 3.5 s, 66% of the time "
             "refreshing\n");
-  std::ifstream log(out() + "/refresh-log.csv");
-  std::stringstream rows;
-  rows << log.rdbuf();
-  EXPECT_EQ(rows.str(),
+  EXPECT_EQ(refresh_log(),
             "tick,kind,x,y,w,h,ms\n"
             "1,none,0,0,0,0,0\n"
             "2,full,0,0,400,300,2000\n"

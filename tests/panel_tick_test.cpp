@@ -40,18 +40,19 @@ std::string bits_of(const unsigned char* frame) {
 TEST(PanelTick, ClearsDrawsAndInvertsOnTheInvertedStretch) {
   Recorder seen;
   unsigned char buffer[2] = {0xFF, 0xFF};
-  PanelFrame frame(8, 2, buffer, [&seen](LowLevelRenderer& panel, int tick, const std::string& c) {
-    seen.ticks.push_back(tick);
-    seen.commands.push_back(c);
-    panel.set_pixel(tick % 8, 0, true);
-  });
+  PanelTick panel_tick(8, 2, buffer,
+                       [&seen](LowLevelRenderer& panel, int tick, const std::string& c) {
+                         seen.ticks.push_back(tick);
+                         seen.commands.push_back(c);
+                         panel.set_pixel(tick % 8, 0, true);
+                       });
   std::vector<std::string> shown;
   for (int tick = 1; tick <= 9; ++tick) {
-    frame.tick(true, tick == 2 ? "ls" : "");
-    shown.push_back(bits_of(frame.frame()));
+    panel_tick.tick(true, tick == 2 ? "ls" : "");
+    shown.push_back(bits_of(panel_tick.frame()));
   }
-  EXPECT_EQ(frame.frame(), buffer) << "draws into the program's own buffer";
-  EXPECT_EQ(frame.ticks(), 9);
+  EXPECT_EQ(panel_tick.frame(), buffer) << "draws into the program's own buffer";
+  EXPECT_EQ(panel_tick.ticks(), 9);
   EXPECT_EQ(seen.ticks, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(seen.commands[1], "ls");
   // Cleared before each drawing: only this tick's pixel is set; ticks 8
@@ -63,17 +64,17 @@ TEST(PanelTick, ClearsDrawsAndInvertsOnTheInvertedStretch) {
 }
 
 TEST(PanelTick, WithoutTheScheduleEveryTickIsAsDrawn) {
-  PanelFrame frame(8, 2, nullptr, [](LowLevelRenderer& panel, int, const std::string&) {
+  PanelTick panel_tick(8, 2, nullptr, [](LowLevelRenderer& panel, int, const std::string&) {
     panel.set_pixel(0, 1, true);
   });
-  for (int tick = 1; tick <= 9; ++tick) frame.tick(false, "");
-  EXPECT_EQ(frame.byte_count(), 2);
-  EXPECT_EQ(bits_of(frame.frame()), "........#.......");
+  for (int tick = 1; tick <= 9; ++tick) panel_tick.tick(false, "");
+  EXPECT_EQ(panel_tick.byte_count(), 2);
+  EXPECT_EQ(bits_of(panel_tick.frame()), "........#.......");
 }
 
 TEST(PanelTick, TheAccentPlaneIsClearedEachTickAndNeverInverted) {
   std::vector<bool> had_accent;
-  PanelFrame frame(
+  PanelTick panel_tick(
       8, 2, nullptr,
       [&had_accent](LowLevelRenderer& panel, LowLevelRenderer* accent, int tick,
                     const std::string&) {
@@ -82,13 +83,13 @@ TEST(PanelTick, TheAccentPlaneIsClearedEachTickAndNeverInverted) {
         if (accent != nullptr) accent->set_pixel(tick % 8, 1, true);
       },
       true);
-  for (int tick = 1; tick <= 8; ++tick) frame.tick(true, "");
-  ASSERT_NE(frame.accent(), nullptr);
-  EXPECT_EQ(bits_of(frame.frame()), ".###############") << "tick 8 inverts the buffer";
-  EXPECT_EQ(bits_of(frame.accent()), "........#.......") << "only tick 8's accent pixel";
+  for (int tick = 1; tick <= 8; ++tick) panel_tick.tick(true, "");
+  ASSERT_NE(panel_tick.accent(), nullptr);
+  EXPECT_EQ(bits_of(panel_tick.frame()), ".###############") << "tick 8 inverts the buffer";
+  EXPECT_EQ(bits_of(panel_tick.accent()), "........#.......") << "only tick 8's accent pixel";
   EXPECT_EQ(had_accent, std::vector<bool>(8, true));
 
-  PanelFrame plain(
+  PanelTick plain(
       8, 2, nullptr,
       [&had_accent](LowLevelRenderer&, LowLevelRenderer* accent, int, const std::string&) {
         had_accent.push_back(accent != nullptr);
