@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/panel_test_frame.h"
 #include "tests/reference_renderer.h"
-#include "tests/test_frame.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ struct Arc {
 // Draws the arc with both renderers on equal frames of w x h, clipped when
 // `clip` is on; an empty string when the bytes agree, else both pictures.
 std::string compare(const Arc& a, int w, int h, bool color, const int* clip = nullptr) {
-  TestFrame fast(w, h, !color);
-  TestFrame plain(w, h, !color);
+  PanelTestFrame fast(w, h, !color);
+  PanelTestFrame plain(w, h, !color);
   ReferenceRenderer reference(plain.bytes(), w, h);
   if (clip != nullptr) {
     fast.renderer.set_clip_rect(clip[0], clip[1], clip[2], clip[3]);
@@ -50,7 +50,7 @@ std::string compare(const Arc& a, int w, int h, bool color, const int* clip = nu
   fast.renderer.draw_arc(a.cx, a.cy, a.r, a.start, a.end, color);
   reference.draw_arc(a.cx, a.cy, a.r, a.start, a.end, color);
   bool same = fast.guards_intact();
-  for (int i = 0; i < TestFrame::byte_count(w, h) && same; ++i) {
+  for (int i = 0; i < PanelTestFrame::byte_count(w, h) && same; ++i) {
     same = fast.bytes()[i] == plain.bytes()[i];
   }
   if (same) return "";
