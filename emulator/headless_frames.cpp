@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "emulator/mounted.h"
 #include "emulator/refresh_playback.h"
 
 namespace {
@@ -74,21 +75,41 @@ bool HeadlessFrames::write(int n, const unsigned char* plane, const unsigned cha
     files.push_back(
         {base + ".png", encode_rgb_png(big.data(), width * options.scale, height * options.scale)});
   }
-  if (played()) {
-    const Refresh& r = model.show(plane, accent);
-    log += refresh_log_row(r);
-    full_count += r.kind == RefreshKind::kFull;
-    partial_count += r.kind == RefreshKind::kPartial;
-    // The window outlines a partial window while it is redrawn; a picture
-    // taken once the refresh has ended keeps the outline, or it would
-    // never be seen.
-    const bool outlined = options.refresh.show_windows && r.kind == RefreshKind::kPartial;
+  if (played() || options.rotate != 0) {
+    // The panel as it looks: as the refresh has left it, or the frame
+    // itself when none is played, then turned as the panel is mounted.
     std::vector<unsigned char> rgb(pixels * 3);
-    render_shown(model.shown(), palette, outlined ? r.window : PanelRect{0, 0, 0, 0}, 3,
-                 rgb.data());
-    const std::vector<unsigned char> big = magnified(rgb, width, height, options.scale);
-    files.push_back({base + "-shown.png",
-                     encode_rgb_png(big.data(), width * options.scale, height * options.scale)});
+    if (played()) {
+      const Refresh& r = model.show(plane, accent);
+      log += refresh_log_row(r);
+      full_count += r.kind == RefreshKind::kFull;
+      partial_count += r.kind == RefreshKind::kPartial;
+      // The window outlines a partial window while it is redrawn; a picture
+      // taken once the refresh has ended keeps the outline, or it would
+      // never be seen.
+      const bool outlined = options.refresh.show_windows && r.kind == RefreshKind::kPartial;
+      render_shown(model.shown(), palette, outlined ? r.window : PanelRect{0, 0, 0, 0}, 3,
+                   rgb.data());
+    } else {
+      for (size_t i = 0; i < pixels; ++i) {
+        const std::array<unsigned char, 3>& c = accent != nullptr && bit(accent, i) ? palette.accent
+                                                : bit(plane, i)                     ? palette.set
+                                                                                    : palette.clear;
+        rgb[3 * i] = c[0];
+        rgb[3 * i + 1] = c[1];
+        rgb[3 * i + 2] = c[2];
+      }
+    }
+    const int shown_width = mounted_width(width, height, options.rotate);
+    const int shown_height = mounted_height(width, height, options.rotate);
+    if (options.rotate != 0) {
+      std::vector<unsigned char> turned(rgb.size());
+      turn_to_mounted(rgb.data(), width, height, 3, options.rotate, turned.data());
+      rgb.swap(turned);
+    }
+    const std::vector<unsigned char> big = magnified(rgb, shown_width, shown_height, options.scale);
+    files.push_back({base + "-shown.png", encode_rgb_png(big.data(), shown_width * options.scale,
+                                                         shown_height * options.scale)});
   }
   return write_files_whole(files, {}, error);
 }

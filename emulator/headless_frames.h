@@ -1,7 +1,9 @@
 // The files the headless mode writes for each tick into its folder: the
-// frame as PBM and PNG, the accent plane, and when a refresh mode is
-// played, the panel as it looks after each tick's refresh and the refresh
-// log.
+// frame as PBM and PNG and the accent plane, all in the panel's native
+// order; when a refresh mode is played, the refresh log; and when a
+// refresh mode is played or the panel is mounted turned, the panel as it
+// looks after each tick's refresh, turned as mounted, as the window shows
+// it.
 #ifndef EMULATOR_HEADLESS_FRAMES_H
 #define EMULATOR_HEADLESS_FRAMES_H
 
@@ -24,6 +26,7 @@ class HeadlessFrames {
   bool write(int n, const unsigned char* plane, const unsigned char* accent, std::string& error);
 
   // Writes refresh-log.csv when a refresh mode is played; true otherwise.
+  // Its windows are in the native order, as the controller is sent them.
   bool finish(std::string& error);
 
   // "12 refreshes (1 full, 11 partial) over 6.5 s, 31% of the time

@@ -32,3 +32,8 @@ void PanelTick::tick(bool schedule, const std::string& command) {
   if (draw) draw(renderer, accent_plane ? &*accent_plane : nullptr, tick_count, command);
   if (schedule && tick_is_inverted(tick_count)) renderer.invert_buffer();
 }
+
+void PanelTick::set_rotation(int quarter_turns) {
+  renderer.set_rotation(quarter_turns);
+  if (accent_plane) accent_plane->set_rotation(quarter_turns);
+}

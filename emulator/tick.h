@@ -44,6 +44,12 @@ class PanelTick {
   // panel in it.
   void tick(bool schedule, const std::string& command);
 
+  // Draws every later tick on the panel as it is mounted, `quarter_turns`
+  // clockwise: both renderers the drawing gets are turned so (see
+  // LowLevelRenderer::set_rotation), and the frames stay in the native
+  // order. 0, the start, draws upright.
+  void set_rotation(int quarter_turns);
+
   const unsigned char* frame() const { return bits; }
   // Null when the panel has no accent plane.
   const unsigned char* accent() const { return accent_plane ? accent_bits.data() : nullptr; }

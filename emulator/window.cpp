@@ -20,6 +20,7 @@
 #include "emulator/bands.h"
 #include "emulator/display.h"
 #include "emulator/headless_frames.h"
+#include "emulator/mounted.h"
 #include "emulator/qemu_firmware.h"
 #include "emulator/refresh_playback.h"
 #include "emulator/rgba.h"
@@ -165,6 +166,17 @@ const ValueOption kValueOptions[] = {
          return true;
        }
        e = "--accent needs red or yellow, not \"" + v + "\"";
+       return false;
+     }},
+    {"--rotate",
+     [](const std::string& v, WindowOptions& o, std::string& e) {
+       for (int turns = 0; turns < 4; ++turns) {
+         if (v == std::to_string(90 * turns)) {
+           o.rotate = turns;
+           return true;
+         }
+       }
+       e = "--rotate needs 0, 90, 180 or 270, not \"" + v + "\"";
        return false;
      }},
     {"--command",
@@ -387,6 +399,8 @@ class WindowOpening {
 // X can make, would fail without a word and show nothing.
 std::string size_problem(const PanelApp& app, int scale) {
   const long texture_limit = static_cast<long>(sf::Texture::getMaximumSize());
+  // Both sides are held to the same limits, so a turned panel fits as its
+  // upright one does.
   if (app.width <= texture_limit && app.height <= texture_limit &&
       static_cast<long>(app.width) * scale <= kMaxWindowSide &&
       static_cast<long>(app.height) * scale <= kMaxWindowSide) {
@@ -398,19 +412,26 @@ std::string size_problem(const PanelApp& app, int scale) {
 }
 
 // The window, the texture it shows the panel through, and the RGBA
-// staging pixels, made once.
+// staging pixels, made once. Frames come in the panel's native order; with
+// --rotate the window and its texture are the panel as mounted, and each
+// picture is turned on its way in.
 class PanelWindow {
  public:
   PanelWindow(const PanelApp& app, const WindowOptions& options, const std::string& title)
-      : window(sf::VideoMode(static_cast<unsigned>(app.width * options.scale),
-                             static_cast<unsigned>(app.height * options.scale), 32),
+      : window(sf::VideoMode(static_cast<unsigned>(shown_width(app, options) * options.scale),
+                             static_cast<unsigned>(shown_height(app, options) * options.scale), 32),
                sf::String::fromUtf8(title.begin(), title.end()), sf::Style::Default,
                sf::ContextSettings()),
+        width(app.width),
+        height(app.height),
+        turns(options.rotate),
         pixels(static_cast<long>(app.width) * app.height),
         converter(converter_for(options.colors)),
         rgba_pixels(static_cast<size_t>(pixels * 4), 0),
+        turned_pixels(turns != 0 ? static_cast<size_t>(pixels * 4) : 0, 0),
         background(clear_pixel_rgb(options.colors)) {
-    texture.create(static_cast<unsigned>(app.width), static_cast<unsigned>(app.height));
+    texture.create(static_cast<unsigned>(shown_width(app, options)),
+                   static_cast<unsigned>(shown_height(app, options)));
     // Nearest neighbour: each panel pixel a sharp scale x scale block.
     texture.setSmooth(false);
     sprite.setTexture(texture, true);
@@ -430,11 +451,18 @@ class PanelWindow {
   // Puts the frame into the texture, the whole of it in one upload.
   void show(const unsigned char* frame) {
     converter.convert(frame, pixels, rgba_pixels.data());
-    texture.update(rgba_pixels.data());
+    show_rgba(rgba_pixels.data());
   }
 
   // The same for a picture already in RGBA, four bytes a pixel.
-  void show_rgba(const unsigned char* rgba) { texture.update(rgba); }
+  void show_rgba(const unsigned char* rgba) {
+    if (turns == 0) {
+      texture.update(rgba);
+      return;
+    }
+    turn_to_mounted(rgba, width, height, 4, turns, turned_pixels.data());
+    texture.update(turned_pixels.data());
+  }
 
   void set_title(const std::string& title) {
     window.setTitle(sf::String::fromUtf8(title.begin(), title.end()));
@@ -447,10 +475,21 @@ class PanelWindow {
   }
 
  private:
+  static int shown_width(const PanelApp& app, const WindowOptions& options) {
+    return mounted_width(app.width, app.height, options.rotate);
+  }
+  static int shown_height(const PanelApp& app, const WindowOptions& options) {
+    return mounted_height(app.width, app.height, options.rotate);
+  }
+
   sf::RenderWindow window;
+  int width;
+  int height;
+  int turns;
   long pixels;
   RgbaConverter converter;
   std::vector<unsigned char> rgba_pixels;
+  std::vector<unsigned char> turned_pixels;  // with a turn: the picture as mounted
   sf::Texture texture;
   sf::Sprite sprite;
   PanelRgb background;
@@ -539,6 +578,7 @@ void run_loop(const PanelApp& app, const WindowOptions& options, PanelWindow& wi
   const PanelAccent accent = panel_accent(app, options);
   PanelTick panel(app.width, app.height, app.buffer, scene_drawing(app, options, name),
                   accent != PanelAccent::kNone);
+  panel.set_rotation(options.rotate);
   // Until the first tick the window shows the panel as it starts: clear,
   // or as the program's own buffer holds it.
   FramePresenter presenter(app, options, accent, panel.frame(), window);
@@ -731,6 +771,7 @@ int write_frames(const PanelApp& app, const WindowOptions& options, const std::s
   const PanelAccent accent = panel_accent(app, options);
   PanelTick panel(app.width, app.height, app.buffer, scene_drawing(app, options, name),
                   accent != PanelAccent::kNone);
+  panel.set_rotation(options.rotate);
   HeadlessFrames files(app.width, app.height, options, accent, panel.frame());
   for (int n = 1; n <= options.frames; ++n) {
     panel.tick(options.invert, command_buffer);
@@ -837,6 +878,11 @@ std::string window_usage(const std::string& program) {
          "  --show-windows     with partial: outline each part redrawn\n"
          "  --accent COLOR     a three-colour panel, red or yellow, for a program that\n"
          "                     draws an accent plane\n"
+         "  --rotate DEGREES   the panel mounted turned clockwise by 0 (the default), 90,\n"
+         "                     180 or 270: the scene is drawn turned and the window\n"
+         "                     shows the panel as mounted; frames stay in the panel's\n"
+         "                     native order, and with --frames frame-0001-shown.png is\n"
+         "                     the panel as mounted\n"
          "  --frames N --out DIR\n"
          "                     no window: draw ticks 1 to N (1 to 9999) and write each\n"
          "                     as DIR/frame-0001.pbm and DIR/frame-0001.png, the PNG\n"

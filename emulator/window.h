@@ -84,6 +84,10 @@ struct WindowOptions {
   // at once as the window always has.
   RefreshOptions refresh;
   PanelAccent accent = PanelAccent::kNone;  // kNone: the program's own
+  // The quarter turns clockwise the panel is mounted at, 0 to 3 (--rotate
+  // 90 is 1): the scene is drawn through the renderers' rotation and the
+  // window shows the panel as mounted; frames stay in the native order.
+  int rotate = 0;
   // Not empty: the frames come from this firmware ELF, run on qemu's
   // emulated `board` ("microbit" or "mps2-an386"), instead of the drawing.
   std::string firmware;
@@ -152,6 +156,10 @@ std::string window_usage(const std::string& program);
 // --show-windows the tick's partial window outlined), DIR/refresh-log.csv
 // has one row per tick (tick,kind,x,y,w,h,ms), and one line on standard
 // output gives the refreshes and the share of the time spent refreshing.
+// With --rotate every file stays in the panel's native order, as its
+// controller receives the frame, except frame-NNNN-shown.png, which is
+// the panel as the window shows it, turned as mounted, and is then written
+// in every refresh mode.
 // --help prints the usage and returns 0; a bad option prints one line and
 // a hint to standard error and returns 2, as does --accent for a program
 // that draws no accent plane; a missing or unwritable DIR one line and 1.

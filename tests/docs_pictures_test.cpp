@@ -75,6 +75,13 @@ const DocsPicture kPictures[] = {
       " --frames 6 --out {out}/partial --scale 2 --refresh partial --show-windows > /dev/null"},
      "partial/frame-0006-shown.png",
      {}},
+    // A panel mounted in portrait: the panel as it looks, turned as
+    // mounted, while its frames stay in the controller's order.
+    {"door_sign.png",
+     {"mkdir -p {out}/portrait",
+      DOOR_SIGN_PATH " --rotate 90 --frames 4 --out {out}/portrait --command 'book 17:00'"},
+     "portrait/frame-0004-shown.png",
+     {}},
     {"dejavu_sans.png",
      {TEXT_FONT_SHEET_PATH " {out}/dejavu_sans.png dejavu_sans_16 dejavu_sans_24 dejavu_sans_32 "
                            "dejavu_sans_48"},

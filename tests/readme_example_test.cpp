@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShownFile{"Badge", "examples/badge.cpp"},
                       ShownFile{"DemoFirmware", "firmware/firmware_demo.cpp"},
                       ShownFile{"WindowProgram", "examples/hello_window.cpp"},
+                      ShownFile{"PortraitProgram", "examples/door_sign.cpp"},
                       ShownFile{"GoldenTest", "examples/weather_station/weather_station_test.cpp"},
                       ShownFile{"WeatherStation", "examples/weather_station/main.cpp"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

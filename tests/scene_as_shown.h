@@ -15,19 +15,22 @@
 #include "testing/panel_testing.h"
 #include "tests/window_scene.h"
 
-// 0xRRGGBB of each pixel, row by row.
+// 0xRRGGBB of each pixel, row by row. Of a panel mounted turned, the
+// scene is drawn upright on a frame of the size it is seen at, `width` x
+// `height`: ghosts follow each pixel, wherever it is seen.
 inline std::vector<unsigned long> scene_after_partial_refreshes(int last_tick,
-                                                                const std::string& command = "") {
-  const size_t pixels = static_cast<size_t>(kSceneWidth) * kSceneHeight;
+                                                                const std::string& command = "",
+                                                                int width = kSceneWidth,
+                                                                int height = kSceneHeight) {
+  const size_t pixels = static_cast<size_t>(width) * height;
   std::vector<bool> value(pixels, false);
   std::vector<bool> ghost(pixels, false);
   std::vector<int> changes(pixels, 0);
   for (int tick = 1; tick <= last_tick; ++tick) {
-    PanelTestFrame frame(kSceneWidth, kSceneHeight);
+    PanelTestFrame frame(width, height);
     draw_window_scene(frame.renderer, tick, command, "");
     for (size_t i = 0; i < pixels; ++i) {
-      const bool now =
-          frame.pixel(static_cast<int>(i % kSceneWidth), static_cast<int>(i / kSceneWidth));
+      const bool now = frame.pixel(static_cast<int>(i % width), static_cast<int>(i / width));
       if (tick > 1 && now != value[i]) {
         ghost[i] = value[i];
         ++changes[i];

@@ -481,25 +481,36 @@ INSTANTIATE_TEST_SUITE_P(Window, WindowColors, ::testing::Values("paper", "oled"
 constexpr unsigned long kRed = 0xC02028;
 constexpr unsigned long kOutline = 0x0099FF;
 
-// The look as one character a pixel, by `legend`; empty, with the reason in
-// `why`, for a pixel of a colour the legend lacks or a window of another
-// size than the scene's.
+// The look of a width x height panel at `scale` as one character a panel
+// pixel, by `legend`; empty, with the reason in `why`, for a pixel of a
+// colour the legend lacks, a block that is not one colour, or a window of
+// another size.
 std::string classify(const Look& look, const std::map<unsigned long, char>& legend,
-                     std::string& why) {
-  if (look.width != kSceneWidth || look.height != kSceneHeight) {
+                     std::string& why, int width = kSceneWidth, int height = kSceneHeight,
+                     int scale = 1) {
+  if (look.width != width * scale || look.height != height * scale) {
     why = "the window is " + std::to_string(look.width) + " x " + std::to_string(look.height);
     return "";
   }
   std::string art;
-  for (int y = 0; y < kSceneHeight; ++y) {
-    for (int x = 0; x < kSceneWidth; ++x) {
-      const unsigned long c = look.rgb[static_cast<size_t>(y) * kSceneWidth + x];
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long c = look.rgb[static_cast<size_t>(y * scale) * look.width + x * scale];
       const auto found = legend.find(c);
       if (found == legend.end()) {
         char text[80];
         std::snprintf(text, sizeof text, "pixel (%d, %d) is %06lx, a colour of no kind", x, y, c);
         why = text;
         return "";
+      }
+      for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+          if (look.rgb[static_cast<size_t>(y * scale + dy) * look.width + x * scale + dx] != c) {
+            why = "the block of panel pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                  ") is not one colour";
+            return "";
+          }
+        }
       }
       art += found->second;
     }
@@ -669,6 +680,76 @@ TEST_F(WindowLibrary, PartialRefreshesLeaveGreyGhostsAndOutlineTheirWindows) {
   }
   close_and_expect_clean_exit();
 }
+
+// ---- A panel mounted turned ---------------------------------------------
+
+struct TurnedWindow {
+  const char* name;
+  std::vector<std::string> args;
+  int turns;
+  int scale;
+  bool accent;
+};
+
+void PrintTo(const TurnedWindow& t, std::ostream* os) { *os << t.name; }
+
+class TurnedWindows : public WindowLibrary, public ::testing::WithParamInterface<TurnedWindow> {};
+
+// The window is the panel as mounted: the scene as drawn upright on a
+// frame of the mounted size (the accent over it), whatever order the
+// frame buffer holds it in.
+TEST_P(TurnedWindows, ShowThePanelAsMounted) {
+  const TurnedWindow& c = GetParam();
+  const std::string title = std::string("Turned ") + c.name;
+  std::vector<std::string> args = {"--no-invert", "--tick-ms", "100", "--title", title};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  start(args, title);
+  const int width = c.turns % 2 == 1 ? kSceneHeight : kSceneWidth;
+  const int height = c.turns % 2 == 1 ? kSceneWidth : kSceneHeight;
+  PanelTestFrame accent(width, height);
+  if (c.accent) draw_window_scene_accent(accent.renderer);
+  auto expected = [&](int tick) {
+    PanelTestFrame frame(width, height);
+    draw_window_scene(frame.renderer, tick, "", "");
+    std::string art = frame.picture();
+    const std::string ink = accent.picture();
+    for (size_t i = 0; i < art.size(); ++i) {
+      if (ink[i] == '#') art[i] = 'a';
+    }
+    return art;
+  };
+  const auto deadline = HarnessClock::now() + kFrameTimeout;
+  std::string why = "no look yet";
+  for (;;) {
+    const Look look = look_at(server->display(), window);
+    const std::string art = look.ok
+                                ? classify(look, {{0xFFFFFF, '#'}, {0x000000, '.'}, {kRed, 'a'}},
+                                           why, width, height, c.scale)
+                                : "";
+    if (!look.ok) why = look.error;
+    // Past the panel as it starts, all clear.
+    if (art.find('#') != std::string::npos) {
+      int tick = 1;
+      while (tick <= 100 && art != expected(tick)) ++tick;
+      if (tick <= 100) break;
+      why = "the window shows no frame of the scene as mounted";
+    }
+    ASSERT_LT(HarnessClock::now(), deadline) << why;
+    usleep(10000);
+  }
+  close_and_expect_clean_exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rotate, TurnedWindows,
+    // The test's screen is 640 x 480: a panel turned on its side fits it
+    // at scale 1.
+    ::testing::Values(
+        TurnedWindow{"Quarter", {"--rotate", "90"}, 1, 1, false},
+        TurnedWindow{"HalfAtScaleTwo", {"--rotate", "180", "--scale", "2"}, 2, 2, false},
+        TurnedWindow{
+            "ThreeQuartersWithAnAccent", {"--rotate", "270", "--accent", "red"}, 3, 1, true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Without a display: one line that says what to do, status 1, and the
 // terminal as it was (the check comes before the terminal is touched).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,7 @@ TEST(WindowOptions, NoneGiveTheEmulatorsBehaviour) {
   EXPECT_EQ(p.options.frames, 0);
   EXPECT_EQ(p.options.refresh.mode, RefreshMode::kInstant);
   EXPECT_EQ(p.options.accent, PanelAccent::kNone);
+  EXPECT_EQ(p.options.rotate, 0);
 }
 
 TEST(WindowOptions, RefreshAndAccentInBothSpellings) {
@@ -91,6 +93,11 @@ TEST(WindowOptions, EveryOptionInBothSpellings) {
   EXPECT_EQ(parse({"--bands", "40"}).options.bands, 40);
   EXPECT_EQ(parse({"--bands=1"}).options.bands, 1);
   EXPECT_EQ(parse({}).options.bands, 0);
+  // Degrees clockwise in, quarter turns out.
+  EXPECT_EQ(parse({"--rotate", "90"}).options.rotate, 1);
+  EXPECT_EQ(parse({"--rotate=180"}).options.rotate, 2);
+  EXPECT_EQ(parse({"--rotate", "270"}).options.rotate, 3);
+  EXPECT_EQ(parse({"--rotate", "0"}).options.rotate, 0);
   EXPECT_EQ(parse({"--help"}).outcome, ParsedOptions::Outcome::kHelp);
   EXPECT_EQ(parse({"--scale", "2", "-h"}).outcome, ParsedOptions::Outcome::kHelp);
 }
@@ -207,6 +214,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"FirmwareInBands",
                    {"--from-qemu", "fw.elf", "--board", "microbit", "--bands", "40"},
                    "--bands cannot be given with --from-qemu: the firmware draws its own frames"},
+        BadOptions{"RotateOdd", {"--rotate", "45"}, "--rotate needs 0, 90, 180 or 270, not \"45\""},
+        BadOptions{
+            "RotateFullTurn", {"--rotate=360"}, "--rotate needs 0, 90, 180 or 270, not \"360\""},
+        BadOptions{"RotateAnticlockwise",
+                   {"--rotate", "-90"},
+                   "--rotate needs 0, 90, 180 or 270, not \"-90\""},
+        BadOptions{
+            "RotateQuarterTurns", {"--rotate", "1"}, "--rotate needs 0, 90, 180 or 270, not \"1\""},
+        BadOptions{
+            "RotatePadded", {"--rotate", "090"}, "--rotate needs 0, 90, 180 or 270, not \"090\""},
+        BadOptions{"RotateMissing", {"--rotate"}, "--rotate needs a value"},
         BadOptions{"Unknown", {"--zoom", "2"}, "unknown option \"--zoom\""},
         BadOptions{"Positional", {"extra"}, "unknown option \"extra\""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -566,8 +584,9 @@ std::vector<Rgb> png_colours(const std::string& path, int expected_width, int ex
   return out;
 }
 
-// How two pictures of the scene's size differ, for a failure message.
-std::string colour_difference(const std::vector<Rgb>& actual, const std::vector<Rgb>& expected) {
+// How two pictures `width` pixels wide differ, for a failure message.
+std::string colour_difference(const std::vector<Rgb>& actual, const std::vector<Rgb>& expected,
+                              int width = kSceneWidth) {
   if (actual.size() != expected.size()) return "the sizes differ";
   int count = 0;
   std::string first;
@@ -576,7 +595,7 @@ std::string colour_difference(const std::vector<Rgb>& actual, const std::vector<
     if (count++ == 0) {
       char text[96];
       std::snprintf(text, sizeof text, "; the first at (%d, %d): %06lx, not %06lx",
-                    static_cast<int>(i % kSceneWidth), static_cast<int>(i / kSceneWidth), actual[i],
+                    static_cast<int>(i % width), static_cast<int>(i / width), actual[i],
                     expected[i]);
       first = text;
     }
@@ -731,6 +750,17 @@ TEST_F(Headless, AFirmwaresFramesArePlayedThroughTheRefreshToo) {
   // Every pixel black, with a ghost of one eighth of its white.
   EXPECT_EQ(png_colours(out() + "/frame-0003-shown.png", 400, 300),
             std::vector<Rgb>(400 * 300, 0x202020));
+  // On a panel mounted turned, the firmware's frames are kept as it sent
+  // them, and the panel as it looks is seen as mounted.
+  const ProgramRun turned =
+      run_program(DEMO_FRAMES_PATH,
+                  {"--from-qemu", firmware, "--board", "microbit", "--frames", "3", "--out", out(),
+                   "--refresh", "partial", "--rotate", "90"},
+                  {"DISPLAY", "PATH=" + path});
+  ASSERT_TRUE(turned.exited_with(0)) << turned.err;
+  EXPECT_EQ(png_colours(out() + "/frame-0003.png", 400, 300), std::vector<Rgb>(400 * 300, kBlack));
+  EXPECT_EQ(png_colours(out() + "/frame-0003-shown.png", 300, 400),
+            std::vector<Rgb>(300 * 400, 0x202020));
   const ProgramRun accent = run_program(
       DEMO_FRAMES_PATH, {"--from-qemu", firmware, "--board", "microbit", "--accent", "red"},
       {"DISPLAY", "PATH=" + path});
@@ -739,6 +769,121 @@ TEST_F(Headless, AFirmwaresFramesArePlayedThroughTheRefreshToo) {
             "demo_frames: --accent cannot be given with --from-qemu: a firmware's frames are black "
             "and white");
 }
+
+// ---- A panel mounted turned, headless --------------------------------------
+
+// A text-art picture of the panel as mounted, `width` x `height`, in the
+// native order of a panel mounted `turns` quarter turns clockwise: the
+// mounted top left is the native top left at 0, top right at 1, bottom
+// right at 2, bottom left at 3.
+std::string mounted_to_native(const std::string& art, int width, int height, int turns) {
+  const int native_width = turns % 2 == 0 ? width : height;
+  const int native_height = turns % 2 == 0 ? height : width;
+  std::string native;
+  for (int ny = 0; ny < native_height; ++ny) {
+    for (int nx = 0; nx < native_width; ++nx) {
+      int x = nx;
+      int y = ny;
+      if (turns == 1) {
+        x = ny;
+        y = native_width - 1 - nx;
+      } else if (turns == 2) {
+        x = native_width - 1 - nx;
+        y = native_height - 1 - ny;
+      } else if (turns == 3) {
+        x = native_height - 1 - ny;
+        y = nx;
+      }
+      native += art[static_cast<size_t>(y) * (width + 1) + x];
+    }
+    native += '\n';
+  }
+  return native;
+}
+
+struct TurnedRun {
+  const char* name;
+  const char* degrees;
+  int turns;
+  std::vector<std::string> more;  // further options
+};
+
+void PrintTo(const TurnedRun& run, std::ostream* os) { *os << run.name; }
+
+class TurnedHeadless : public Headless, public ::testing::WithParamInterface<TurnedRun> {};
+
+// The scene drawn turned is the scene drawn upright on a frame of the
+// mounted size, put into the native order: the frames hold that, the
+// panel as it looks shows the upright drawing itself.
+TEST_P(TurnedHeadless, FramesAreNativeAndThePanelAsShownIsMounted) {
+  const TurnedRun& c = GetParam();
+  std::vector<std::string> args = {"--frames",    "2",        "--out",  out(),
+                                   "--no-invert", "--rotate", c.degrees};
+  args.insert(args.end(), c.more.begin(), c.more.end());
+  const ProgramRun run = run_program(WINDOW_TEST_SCENE_PATH, args, {"DISPLAY"});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  EXPECT_EQ(run.err, "");
+  const bool odd = c.turns % 2 == 1;
+  const int width = odd ? kSceneHeight : kSceneWidth;
+  const int height = odd ? kSceneWidth : kSceneHeight;
+  const bool with_accent = std::find(args.begin(), args.end(), "--accent") != args.end();
+  const bool partial = std::find(args.begin(), args.end(), "partial") != args.end();
+  PanelTestFrame upright(width, height);
+  draw_window_scene(upright.renderer, 2, "", "");
+  if (with_accent) draw_window_scene_accent(upright.accent);
+
+  FrameImage pbm;
+  std::string error;
+  ASSERT_TRUE(read_frame_file(out() + "/frame-0002.pbm", pbm, error)) << error;
+  EXPECT_EQ(frame_picture(pbm.bits.data(), pbm.width, pbm.height),
+            mounted_to_native(upright.picture(), width, height, c.turns));
+  EXPECT_EQ(png_colours(out() + "/frame-0002.png", kSceneWidth, kSceneHeight).size(),
+            static_cast<size_t>(kSceneWidth) * kSceneHeight)
+      << "the frame's picture is the PBM's, in the native order";
+  if (with_accent) {
+    FrameImage accent_pbm;
+    ASSERT_TRUE(read_frame_file(out() + "/frame-0002-accent.pbm", accent_pbm, error)) << error;
+    // Accent ink is PBM's 1, which reads back as a clear pixel.
+    std::string ink = mounted_to_native(upright.accent_picture(), width, height, c.turns);
+    for (char& p : ink) p = p == '#' ? '.' : p == '.' ? '#' : p;
+    EXPECT_EQ(frame_picture(accent_pbm.bits.data(), accent_pbm.width, accent_pbm.height), ink);
+  }
+
+  const std::string shown = out() + "/frame-0002-shown.png";
+  if (c.turns == 0 && !partial) {
+    EXPECT_FALSE(fs::exists(shown)) << "upright and instant, the panel as shown is the frame";
+    return;
+  }
+  std::vector<Rgb> expected;
+  if (partial) {
+    expected = scene_after_partial_refreshes(2, "", width, height);
+  } else {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        expected.push_back(with_accent && frame_pixel(upright.accent_bytes(), width, height, x, y)
+                               ? kRed
+                           : upright.pixel(x, y) ? kWhite
+                                                 : kBlack);
+      }
+    }
+  }
+  EXPECT_EQ(colour_difference(png_colours(shown, width, height), expected, width), "");
+  if (partial) {
+    const std::string log = refresh_log();
+    EXPECT_EQ(log.substr(0, log.find('\n', log.find('\n') + 1) + 1),
+              "tick,kind,x,y,w,h,ms\n1,full,0,0,296,128,2000\n")
+        << "the log's windows are in the native order";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rotate, TurnedHeadless,
+    ::testing::Values(TurnedRun{"QuarterWithAnAccent", "90", 1, {"--accent", "red"}},
+                      TurnedRun{"HalfInBands", "180", 2, {"--bands", "7"}},
+                      TurnedRun{
+                          "ThreeQuartersRefreshedInParts", "270", 3, {"--refresh", "partial"}},
+                      TurnedRun{"NoneWritesNoShownPicture", "0", 0, {}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(WindowProgram, AnAccentForAProgramThatDrawsNoneIsRefused) {
   const ProgramRun run = run_program(DEMO_FRAMES_PATH, {"--accent", "red"}, {"DISPLAY"});
