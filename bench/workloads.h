@@ -99,6 +99,10 @@ inline void text_5x54(LowLevelRenderer& r) {
 
 inline void filled_circle_corner(LowLevelRenderer& r) { r.draw_filled_circle(0, 0, 100, true); }
 
+// Three quarters of a circle, clockwise on the display from the right of
+// the centre to above it.
+inline void arc_r50_three_quarters(LowLevelRenderer& r) { r.draw_arc(200, 150, 50, 0, 270, true); }
+
 // Shapes far larger than the frame, of which only a sliver is visible: the
 // cost of each is meant to follow that sliver, not the whole shape.
 // A circle of radius 10^6 whose top crosses the frame along row 150.
@@ -140,6 +144,7 @@ inline const Workload kWorkloads[] = {
     {"W5", "filled triangle (0,0) (399,0) (0,299)", filled_triangle_half},
     {"W6", "text, 5 lines of 54 characters", text_5x54},
     {"W7", "filled circle r 100 at (0, 0)", filled_circle_corner},
+    {"W8", "arc r 50, 0 to 270 degrees", arc_r50_three_quarters},
     {"F1", "circle r 10^6 crossing the frame", circle_far_crossing},
     {"F2", "arc 0 to 360 of that circle", arc_far_0_to_360},
     {"F3", "arc 0 to 359 of that circle", arc_far_0_to_359},

@@ -622,6 +622,9 @@ class Canvas {
   // the one below it (negative steps wrap).
   std::size_t x_step() const { return x_step_; }
   std::size_t y_step() const { return y_step_; }
+  // The buffer, for walks that write pixels they have found to be in the
+  // window by bit index, keeping the pointer in a register of their own.
+  unsigned char* bytes() const { return buffer_; }
   // The buffer's pixel with bit index i, set in `color`.
   RENDERER_ALWAYS_INLINE void write_bit(std::size_t i, bool color) {
     const unsigned char mask = static_cast<unsigned char>(0x80u >> (i & 7u));

@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "fonts/font_data.h"
+#include "renderer/arc_sectors.h"
 #include "renderer/canvas.h"
 #include "renderer/exact_arithmetic.h"
+#include "renderer/outline_writes.h"
 #include "renderer/shapes.h"
 #include "renderer/walks.h"
 
@@ -170,35 +172,6 @@ void LowLevelRenderer::set_pixel(int x, int y, bool color) {
 
 // ---- Lines and rectangles ----------------------------------------------
 
-namespace {
-
-// The line walk from the pixel with bit index `bit` on for `steps` more
-// steps, with the error term err, dx = |x1 - x0| and dy = |y1 - y0|. Both
-// tests read the same e2, so a step can move diagonally; the ties
-// (e2 == -dy, e2 == dx) step, which makes the pixel set direction-dependent.
-// The bit index follows the steps instead of being computed per pixel.
-template <typename Int>
-void walk_line(Canvas& canvas, std::size_t bit, Int err, Int dx, Int dy, int sx, int sy,
-               std::uint32_t steps, bool color) {
-  const std::size_t next_x = sx > 0 ? canvas.x_step() : std::size_t{0} - canvas.x_step();
-  const std::size_t next_y = sy > 0 ? canvas.y_step() : std::size_t{0} - canvas.y_step();
-  for (std::uint32_t n = steps;; --n) {
-    canvas.write_bit(bit, color);
-    if (n == 0) break;
-    const Int e2 = 2 * err;
-    if (e2 >= -dy) {
-      err -= dy;
-      bit += next_x;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      bit += next_y;
-    }
-  }
-}
-
-}  // namespace
-
 void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   Canvas canvas = make_canvas<Canvas>();
   // Every pixel of a line lies in the box of its two ends: a line that
@@ -267,15 +240,39 @@ void LowLevelRenderer::draw_line(int x0, int y0, int x1, int y1, bool color) {
   const long long steps_y = static_cast<long long>(x_major ? at.minor_steps : first);
   const std::size_t start =
       canvas.bit_index(static_cast<int>(x0 + sx * steps_x), static_cast<int>(y0 + sy * steps_y));
+  // The walk in its axes' terms (see write_line): the error term, negated
+  // when y is the major axis, and the bit index's steps along both axes.
+  const std::size_t next_x = sx > 0 ? canvas.x_step() : std::size_t{0} - canvas.x_step();
+  const std::size_t next_y = sy > 0 ? canvas.y_step() : std::size_t{0} - canvas.y_step();
+  const std::size_t major_step = x_major ? next_x : next_y;
+  const std::size_t minor_step = x_major ? next_y : next_x;
+  const long long e = x_major ? at.err : -at.err;
+  const std::uint32_t steps = static_cast<std::uint32_t>(last - first);
   // The error term stays within 1.5 times the major length of zero, so
   // twice it fits 32 bits for lines shorter than 2^29.
   if (major < (std::uint64_t{1} << 29)) {
-    walk_line<int>(canvas, start, static_cast<int>(at.err), static_cast<int>(dx),
-                   static_cast<int>(dy), sx, sy, static_cast<std::uint32_t>(last - first), color);
+    const int ie = static_cast<int>(e);
+    const int imajor = static_cast<int>(major);
+    const int iminor = static_cast<int>(minor);
+    const std::size_t w = static_cast<std::size_t>(width);
+    if (color) {
+      renderer_internal::write_line<true>(canvas.bytes(), w, start, ie, imajor, iminor, major_step,
+                                          minor_step, steps);
+    } else {
+      renderer_internal::write_line<false>(canvas.bytes(), w, start, ie, imajor, iminor, major_step,
+                                           minor_step, steps);
+    }
+    return;
+  }
+  // Lines of 2^29 pixels and more, whose error terms need 64 bits.
+  const long long lmajor = static_cast<long long>(major);
+  const long long lminor = static_cast<long long>(minor);
+  if (color) {
+    renderer_internal::line_by_bits<true, long long>(canvas.bytes(), start, e, lmajor, lminor,
+                                                     major_step, minor_step, steps);
   } else {
-    walk_line<long long>(canvas, start, at.err, static_cast<long long>(dx),
-                         static_cast<long long>(dy), sx, sy,
-                         static_cast<std::uint32_t>(last - first), color);
+    renderer_internal::line_by_bits<false, long long>(canvas.bytes(), start, e, lmajor, lminor,
+                                                      major_step, minor_step, steps);
   }
 }
 
@@ -316,6 +313,19 @@ void corner_arc(Canvas& canvas, long long cx, long long cy, long long r, int qua
   if (quadrant < 0 || quadrant > 3) return;
   const int sx = kSigns[quadrant][0];
   const int sy = kSigns[quadrant][1];
+  // A quarter wholly in the window: the circle's writes of its two
+  // mirrors, (sx * x, sy * y) and (sx * y, sy * x).
+  static const unsigned kQuarterMirrors[4] = {0x03u, 0xC0u, 0x30u, 0x0Cu};
+  const long long far_x = cx + sx * r;
+  const long long far_y = cy + sy * r;
+  if (r >= 0 && r <= 46340 &&
+      canvas.holds(min_ll(cx, far_x), min_ll(cy, far_y), max_ll(cx, far_x), max_ll(cy, far_y))) {
+    renderer_internal::write_octants(canvas.bytes(),
+                                     canvas.bit_index(static_cast<int>(cx), static_cast<int>(cy)),
+                                     canvas.x_step(), canvas.y_step(), static_cast<int>(r), color,
+                                     {kQuarterMirrors[quadrant], nullptr, nullptr});
+    return;
+  }
   const renderer_internal::Mirror mirrors[2] = {{false, sx, sy}, {true, sx, sy}};
   renderer_internal::walk_octants(canvas, cx, cy, r, mirrors, 2, nullptr, color);
 }
@@ -485,6 +495,15 @@ void LowLevelRenderer::draw_filled_polygon(std::initializer_list<Point> points, 
 
 void LowLevelRenderer::draw_circle(int cx, int cy, int r, bool color) {
   Canvas canvas = make_canvas<Canvas>();
+  if (r >= 0 && r <= 46340 &&
+      canvas.holds(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r,
+                   static_cast<long long>(cx) + r, static_cast<long long>(cy) + r)) {
+    // Wholly in the window: the eight pixels of every step by running bit
+    // indices.
+    renderer_internal::write_octants(canvas.bytes(), canvas.bit_index(cx, cy), canvas.x_step(),
+                                     canvas.y_step(), r, color, {0xFFu, nullptr, nullptr});
+    return;
+  }
   renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8, nullptr,
                                   color);
 }
@@ -576,38 +595,64 @@ void LowLevelRenderer::draw_filled_ellipse(int cx, int cy, int rx, int ry, bool 
 }
 
 void LowLevelRenderer::draw_arc(int cx, int cy, int r, int start_angle, int end_angle, bool color) {
-  const double pi = 3.141592653589793;
-  int a0 = start_angle % 360;
-  int a1 = end_angle % 360;
-  if (a0 < 0) a0 += 360;
-  if (a1 < 0) a1 += 360;
-
-  // The angle bounds of the pieces: an arc that runs through 0 degrees is
-  // two, a0 to 360 and 0 to a1.
-  struct Pieces {
-    double lo[2];
-    double hi[2];
-    int count;
-  };
-  const Pieces arc = a0 > a1
-                         ? Pieces{{(a0 * pi) / 180, 0.0}, {(360 * pi) / 180, (a1 * pi) / 180}, 2}
-                         : Pieces{{(a0 * pi) / 180, 0.0}, {(a1 * pi) / 180, 0.0}, 1};
-  // Each candidate pixel of the circle in the window is kept when its
-  // angle lies in a piece.
-  const renderer_internal::OctantTest within = {
-      [](long long ox, long long oy, const void* context) {
-        const Pieces& p = *static_cast<const Pieces*>(context);
-        // The offsets lie within the radius, so they convert through int.
-        double angle = std::atan2(static_cast<double>(static_cast<int>(oy)),
-                                  static_cast<double>(static_cast<int>(ox)));
-        if (angle < 0) angle += 6.283185307179586;
-        for (int k = 0; k < p.count; ++k) {
-          if (p.lo[k] <= angle && angle <= p.hi[k]) return true;
-        }
-        return false;
-      },
-      &arc};
+  using renderer_internal::ArcAngles;
+  using renderer_internal::ArcSectors;
+  using renderer_internal::kTwinsOnAxes;
+  using renderer_internal::kTwinsOnDiagonals;
+  if (r < 0) return;
   Canvas canvas = make_canvas<Canvas>();
+  ArcAngles angles(start_angle, end_angle);
+  // All eight candidates of a zero radius are the centre, at angle 0,
+  // outside the octants of all mirrors but the first.
+  if (r == 0) {
+    if (angles.keeps(0, 0)) canvas.plot(cx, cy, color);
+    return;
+  }
+  const long long left = static_cast<long long>(cx) - r;
+  const long long top = static_cast<long long>(cy) - r;
+  const long long right = static_cast<long long>(cx) + r;
+  const long long bottom = static_cast<long long>(cy) + r;
+  if (r <= 46340 && canvas.holds(left, top, right, bottom)) {
+    // Wholly in the window: one walk for all mirrors, each step's pixels
+    // chosen by their octants, in 32-bit products.
+    // The largest K <= 30 with 2^K (x + y) < 2^31 for every step: r below
+    // 2^n allows K = 30 - n (K = 14 at r = 46340).
+    int n = 0;
+    while ((r >> n) != 0) ++n;
+    ArcSectors<int> sectors(angles, 30 - n);
+    if (sectors.all() == 0 && sectors.tested() == 0) return;
+    const renderer_internal::OctantMirrors chosen = {
+        0,
+        [](int x, int y, void* context) {
+          ArcSectors<int>& s = *static_cast<ArcSectors<int>*>(context);
+          const unsigned twins = (y == 0 ? kTwinsOnAxes : 0u) | (x == y ? kTwinsOnDiagonals : 0u);
+          unsigned m = s.all() & ~twins;
+          const unsigned ask = s.tested() & ~twins;
+          if (ask != 0) {
+            for (int k = 0; k < 8; ++k) {
+              if (((ask >> k) & 1u) != 0 && s.keeps(k, x, y)) m |= 1u << k;
+            }
+          }
+          return m;
+        },
+        &sectors};
+    renderer_internal::write_octants(canvas.bytes(), canvas.bit_index(cx, cy), canvas.x_step(),
+                                     canvas.y_step(), r, color, chosen);
+    return;
+  }
+  // Otherwise each mirror is entered at its first step in the window, and
+  // its pixels chosen as above, in 64-bit products.
+  ArcSectors<long long> sectors(angles, 30);
+  const renderer_internal::OctantTest within = {
+      [](int k, long long x, long long y, void* context) {
+        ArcSectors<long long>& s = *static_cast<ArcSectors<long long>*>(context);
+        const unsigned twins = (y == 0 ? kTwinsOnAxes : 0u) | (x == y ? kTwinsOnDiagonals : 0u);
+        const unsigned bit = 1u << k;
+        if ((twins & bit) != 0) return false;
+        if ((s.all() & bit) != 0) return true;
+        return (s.tested() & bit) != 0 && s.keeps(k, x, y);
+      },
+      &sectors};
   renderer_internal::walk_octants(canvas, cx, cy, r, renderer_internal::kCircleMirrors, 8, &within,
                                   color);
 }

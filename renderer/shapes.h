@@ -53,10 +53,11 @@ constexpr Mirror kCircleMirrors[8] = {{false, 1, 1},  {true, 1, 1},    {true, -1
                                       {true, 1, -1},  {false, 1, -1}};
 
 // Which candidates of an octant walk are drawn: every one, or, given a
-// test, those whose offset (ox, oy) from the centre passes it.
+// test, those that pass it, told by the mirror's place in the list and the
+// walk's step (x, y).
 struct OctantTest {
-  bool (*keeps)(long long ox, long long oy, const void* context);
-  const void* context;
+  bool (*keeps)(int mirror, long long x, long long y, void* context);
+  void* context;
 };
 
 // The candidates of an octant walk of radius r <= 46340 about (cx, cy) that
@@ -69,7 +70,7 @@ inline void draw_octants_inside(Canvas& canvas, int cx, int cy, int r, const Mir
       const Mirror& m = mirrors[k];
       const int ox = m.sx * (m.swap ? s.y : s.x);
       const int oy = m.sy * (m.swap ? s.x : s.y);
-      if (test != nullptr && !test->keeps(ox, oy, test->context)) continue;
+      if (test != nullptr && !test->keeps(k, s.x, s.y, test->context)) continue;
       canvas.write_bit(canvas.bit_index(cx + ox, cy + oy), color);
     }
   }
@@ -102,7 +103,7 @@ inline void walk_octants(Canvas& canvas, long long cx, long long cy, long long r
     for (; s.x >= s.y && s.y <= ys.last && s.x >= xs.first; s.advance()) {
       const long long ox = m.sx > 0 ? (m.swap ? s.y : s.x) : -(m.swap ? s.y : s.x);
       const long long oy = m.sy > 0 ? (m.swap ? s.x : s.y) : -(m.swap ? s.x : s.y);
-      if (test != nullptr && !test->keeps(ox, oy, test->context)) continue;
+      if (test != nullptr && !test->keeps(k, s.x, s.y, test->context)) continue;
       canvas.write_bit(canvas.bit_index(static_cast<int>(cx + ox), static_cast<int>(cy + oy)),
                        color);
     }

@@ -543,7 +543,11 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"FilledEllipse", make(Kind::kFilledEllipse, {26, 20, 29, 13})},
         EdgeCase{"FilledEllipseNegativeWidth", make(Kind::kFilledEllipse, {26, 20, -5, 14})},
         EdgeCase{"Arc", make(Kind::kArc, {26, 22, 17, 200, 70})},
-        EdgeCase{"ArcAtMultiplesOf45", make(Kind::kArc, {20, 20, 19, 45, 315})}),
+        EdgeCase{"ArcAtMultiplesOf45", make(Kind::kArc, {20, 20, 19, 45, 315})},
+        EdgeCase{"ArcThroughZero", make(Kind::kArc, {6, 6, 5, 330, 100})},
+        EdgeCase{"ArcEqualBounds", make(Kind::kArc, {12, 9, 8, 135, 135})},
+        EdgeCase{"ArcLarge", make(Kind::kArc, {30, 50020, 50000, 265, 275})},
+        EdgeCase{"CornerArcInside", make(Kind::kCornerArc, {6, 5, 4, 1})}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -249,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"FilledEllipseWide", make(Kind::kFilledEllipse, {6, 2, 200, 3})},
         EdgeCase{"Arc", make(Kind::kArc, {6, 2, 7, 200, 70})},
         EdgeCase{"ArcFarOff", make(Kind::kArc, {-60, 2, 7, 0, 359})},
-        EdgeCase{"ArcRadiusZero", make(Kind::kArc, {3, 1, 0, 0, 90})}),
+        EdgeCase{"ArcRadiusZero", make(Kind::kArc, {3, 1, 0, 0, 90})},
+        EdgeCase{"ArcInsideThroughZero", make(Kind::kArc, {6, 6, 5, 300, 30})},
+        EdgeCase{"ArcInsideEqualAt45", make(Kind::kArc, {6, 6, 5, 225, 225})},
+        EdgeCase{"ArcInsideWholeTurn", make(Kind::kArc, {2, 2, 2, -360, 720})},
+        EdgeCase{"ArcCrossingTheEdges", make(Kind::kArc, {4, 1, 9, 100, 359})}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
