@@ -98,7 +98,7 @@ fi
 
 echo "| workload | ours | cairo A1 | ours / cairo |"
 echo "|---|---|---|---|"
-for name in W1 W1u W1h W1i W1c W2 W3 W4 W5 W6 W7 W8 F1 F2 F3 F4 F5 F6 F7; do
+for name in W1 W1u W1h W1i W1c W2 W3 W4 W5 W6 W7 W8 W9 F1 F2 F3 F4 F5 F6 F7; do
   ours=$(count "$name")
   case $name in
     W1 | W2 | W3 | W4 | W5 | W6 | W7)

@@ -103,6 +103,10 @@ inline void filled_circle_corner(LowLevelRenderer& r) { r.draw_filled_circle(0, 
 // the centre to above it.
 inline void arc_r50_three_quarters(LowLevelRenderer& r) { r.draw_arc(200, 150, 50, 0, 270, true); }
 
+// An outlined ellipse of radii 180 and 120 about the centre, wholly on the
+// frame.
+inline void ellipse_180_by_120(LowLevelRenderer& r) { r.draw_ellipse(200, 150, 180, 120, true); }
+
 // Shapes far larger than the frame, of which only a sliver is visible: the
 // cost of each is meant to follow that sliver, not the whole shape.
 // A circle of radius 10^6 whose top crosses the frame along row 150.
@@ -145,6 +149,7 @@ inline const Workload kWorkloads[] = {
     {"W6", "text, 5 lines of 54 characters", text_5x54},
     {"W7", "filled circle r 100 at (0, 0)", filled_circle_corner},
     {"W8", "arc r 50, 0 to 270 degrees", arc_r50_three_quarters},
+    {"W9", "ellipse 180 x 120 at the centre", ellipse_180_by_120},
     {"F1", "circle r 10^6 crossing the frame", circle_far_crossing},
     {"F2", "arc 0 to 360 of that circle", arc_far_0_to_360},
     {"F3", "arc 0 to 359 of that circle", arc_far_0_to_359},

@@ -565,9 +565,21 @@ void LowLevelRenderer::draw_ellipse(int cx, int cy, int rx, int ry, bool color) 
   if (!canvas.meets(cx - half_w, cy - half_h, cx + half_w, cy + half_h)) return;
   const bool whole = canvas.holds(cx - half_w, cy - half_h, cx + half_w, cy + half_h);
   // The flat region walks x from 0 and y from ry, the steep one y from 0
-  // and x from rx.
-  renderer_internal::draw_ellipse_region(canvas, cx, cy, ry, rx, false, whole, color);
-  renderer_internal::draw_ellipse_region(canvas, cx, cy, rx, ry, true, whole, color);
+  // and x from rx: u along a row and v down a column, or the other way.
+  // Wholly in the window, a region that walks (b >= 1, a != 0) with radii
+  // the int walk takes writes its pixels by running bit indices.
+  const int largest = renderer_internal::kEllipseIntRadius;
+  const auto region = [&](int b, int a, bool steep) {
+    if (whole && b >= 1 && a != 0 && b <= largest && half_w <= largest && half_h <= largest) {
+      renderer_internal::write_ellipse_region(
+          canvas.bytes(), canvas.bit_index(cx, cy), steep ? canvas.y_step() : canvas.x_step(),
+          steep ? canvas.x_step() : canvas.y_step(), b, a, color);
+      return;
+    }
+    renderer_internal::draw_ellipse_region(canvas, cx, cy, b, a, steep, color);
+  };
+  region(ry, rx, false);
+  region(rx, ry, true);
 }
 
 void LowLevelRenderer::draw_filled_ellipse(int cx, int cy, int rx, int ry, bool color) {

@@ -1,10 +1,10 @@
 // The inner loops of the outlines: the circle walk writing its eight
-// mirrored pixels a step, and the line walk writing one pixel a step, each
-// by bit index from the buffer pointer held in a register. The bit indices
-// of a walk's pixels are running sums of the window's steps across and
-// down, so the loops only add, in a band and at every turn alike. Private
-// to the renderer: the public header never includes it, and it is not
-// installed.
+// mirrored pixels a step, the ellipse's regions their four, and the line
+// walk writing one pixel a step, each by bit index from the buffer pointer
+// held in a register. The bit indices of a walk's pixels are running sums
+// of the window's steps across and down, so the loops only add, in a band
+// and at every turn alike. Private to the renderer: the public header
+// never includes it, and it is not installed.
 #ifndef RENDERER_OUTLINE_WRITES_H
 #define RENDERER_OUTLINE_WRITES_H
 
@@ -92,6 +92,52 @@ void write_octants(unsigned char* bytes, std::size_t centre, std::size_t across,
       x_down -= down;
     }
   } while (x >= y);
+}
+
+// ---- The outlined ellipse ---------------------------------------------
+
+// The largest radius whose region walk write_ellipse_region takes in int.
+// Its values stay within 4R^3 + 10R^2 for R the larger radius (what e
+// loses with a step down, 4Q(v - 1), is the largest of them), which is
+// below 2^30 for R <= 512.
+constexpr int kEllipseIntRadius = 512;
+
+// One region of the outlined ellipse wholly in the window, the walk of
+// EllipseRegion for b and a (1 <= b <= kEllipseIntRadius, 0 < |a| <=
+// kEllipseIntRadius), about the pixel with bit index `centre`: each step's
+// four mirrors, centre +-u +-v, written in `color`. `u_step` and `v_step`
+// are the bit index's steps along u and v (across and down in the flat
+// region, down and across in the steep one). The region goes on while
+// P u <= Q v; with du = P (4u + 6) and dv = 4Q (1 - v) that is
+// du + dv <= 6P + 4Q, so the loop carries only e, du, dv and the indices.
+void write_ellipse_region(unsigned char* bytes, std::size_t centre, std::size_t u_step,
+                          std::size_t v_step, int b, int a, bool color) {
+  const int p = b * b;
+  const int q = a * a;
+  const int limit = 6 * p + 4 * q;
+  int e = 2 * p + q * (1 - 2 * b);
+  int du = 6 * p;
+  int dv = 4 * q * (1 - b);
+  const std::size_t v_offset = static_cast<std::size_t>(b) * v_step;
+  std::size_t below = centre + v_offset;  // the row (or column) at +v
+  std::size_t above = centre - v_offset;  // the one at -v
+  std::size_t u_offset = 0;
+  // The first step, u = 0, always goes on: P 0 <= Q b.
+  do {
+    put_bit(bytes, below + u_offset, color);
+    put_bit(bytes, below - u_offset, color);
+    put_bit(bytes, above + u_offset, color);
+    put_bit(bytes, above - u_offset, color);
+    if (e >= 0) {
+      e += dv;
+      dv += 4 * q;
+      below -= v_step;
+      above += v_step;
+    }
+    e += du;
+    du += 4 * p;
+    u_offset += u_step;
+  } while (du + dv <= limit);
 }
 
 // ---- Lines -------------------------------------------------------------

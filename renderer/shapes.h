@@ -118,10 +118,10 @@ inline void walk_octants(Canvas& canvas, long long cx, long long cy, long long r
 constexpr int kEllipseSigns[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 
 // One region of draw_ellipse: b and a as in EllipseRegion, `steep` for the
-// region whose u runs down the rows, `whole` when the ellipse lies in the
-// window.
+// region whose u runs down the rows. (Wholly in the window, the regions of
+// radii up to kEllipseIntRadius are written by write_ellipse_region.)
 inline void draw_ellipse_region(Canvas& canvas, long long cx, long long cy, long long b,
-                                long long a, bool steep, bool whole, bool color) {
+                                long long a, bool steep, bool color) {
   auto plot = [&](int k, long long u, long long v) {
     const long long ou = kEllipseSigns[k][steep ? 1 : 0] > 0 ? u : -u;
     const long long ov = kEllipseSigns[k][steep ? 0 : 1] > 0 ? v : -v;
@@ -140,20 +140,7 @@ inline void draw_ellipse_region(Canvas& canvas, long long cx, long long cy, long
   if (abs_ll(a) <= 1024 && b <= 1024) {
     const EllipseRegion<long long> region(b, a);
     for (EllipseStep<long long> s = region.start(); region.goes_on(s); region.advance(s)) {
-      if (!whole) {
-        for (int k = 0; k < 4; ++k) plot(k, s.u, s.v);
-        continue;
-      }
-      // Every pixel is in the window, so every coordinate fits an int, and
-      // the four mirrors lie the same steps of the bit index from the
-      // centre.
-      const std::size_t centre = canvas.bit_index(static_cast<int>(cx), static_cast<int>(cy));
-      const std::size_t across = static_cast<std::size_t>(steep ? s.v : s.u) * canvas.x_step();
-      const std::size_t down = static_cast<std::size_t>(steep ? s.u : s.v) * canvas.y_step();
-      canvas.write_bit(centre + across + down, color);
-      canvas.write_bit(centre - across + down, color);
-      canvas.write_bit(centre + across - down, color);
-      canvas.write_bit(centre - across - down, color);
+      for (int k = 0; k < 4; ++k) plot(k, s.u, s.v);
     }
     return;
   }

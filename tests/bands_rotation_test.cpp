@@ -540,6 +540,14 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"EllipseNegative", make(Kind::kEllipse, {26, 20, -19, 13})},
         EdgeCase{"EllipseWide", make(Kind::kEllipse, {30, 20, 5000, 18})},
         EdgeCase{"EllipseTall", make(Kind::kEllipse, {30, 20, 14, 3000})},
+        // Wholly on the frame of 61 x 45, and in its larger bands; the last
+        // two on every frame.
+        EdgeCase{"EllipseOnTheFrame", make(Kind::kEllipse, {30, 22, 29, 21})},
+        EdgeCase{"EllipseOnTheFrameNegative", make(Kind::kEllipse, {30, 22, -27, 20})},
+        EdgeCase{"EllipseFlatOnTheFrame", make(Kind::kEllipse, {30, 22, 28, 2})},
+        EdgeCase{"EllipseTallOnTheFrame", make(Kind::kEllipse, {30, 22, 1, 21})},
+        EdgeCase{"EllipseSmall", make(Kind::kEllipse, {6, 4, 5, 3})},
+        EdgeCase{"EllipseRound", make(Kind::kEllipse, {7, 5, 4, 4})},
         EdgeCase{"FilledEllipse", make(Kind::kFilledEllipse, {26, 20, 29, 13})},
         EdgeCase{"FilledEllipseNegativeWidth", make(Kind::kFilledEllipse, {26, 20, -5, 14})},
         EdgeCase{"Arc", make(Kind::kArc, {26, 22, 17, 200, 70})},

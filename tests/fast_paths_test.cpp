@@ -240,6 +240,16 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"EllipseNegative", make(Kind::kEllipse, {6, 2, -9, 3})},
         EdgeCase{"EllipseZero", make(Kind::kEllipse, {6, 2, 0, 0})},
         EdgeCase{"EllipseFarOff", make(Kind::kEllipse, {60, 2, 9, 3})},
+        // Wholly on the frames of 37 x 21 and 13 x 9, and cut by the
+        // others and by the clipping rectangles.
+        EdgeCase{"EllipseOnTheFrame", make(Kind::kEllipse, {18, 10, 17, 9})},
+        EdgeCase{"EllipseOnTheFrameNegative", make(Kind::kEllipse, {18, 10, -17, 9})},
+        EdgeCase{"EllipseRound", make(Kind::kEllipse, {10, 10, 10, 10})},
+        EdgeCase{"EllipseRadiiOne", make(Kind::kEllipse, {6, 4, 1, 1})},
+        EdgeCase{"EllipseFlat", make(Kind::kEllipse, {18, 10, 18, 1})},
+        EdgeCase{"EllipseOneRow", make(Kind::kEllipse, {6, 4, 6, 0})},
+        EdgeCase{"EllipseOneColumn", make(Kind::kEllipse, {6, 4, 0, 4})},
+        EdgeCase{"EllipseTallOnTheFrame", make(Kind::kEllipse, {6, 10, 2, 10})},
         EdgeCase{"FilledEllipse", make(Kind::kFilledEllipse, {6, 2, 9, 3})},
         EdgeCase{"FilledEllipseTall", make(Kind::kFilledEllipse, {3, 6, 4, 30})},
         EdgeCase{"FilledEllipseNegativeWidth", make(Kind::kFilledEllipse, {6, 2, -5, 4})},
@@ -638,6 +648,48 @@ TEST(FastPathLimitsCompared, SameBytesNearTheLimits) {
       for (bool color : {true, false}) {
         const Setting s{w, 4, false, 0, 0, 0, 0, color, 2};
         ASSERT_EQ(compare(op, s), "") << "kind " << static_cast<int>(op.kind);
+      }
+    }
+  }
+}
+
+// ---- Outlined ellipses wholly in the window ---------------------------------
+
+// An outlined ellipse wholly in the window has its regions' pixels written
+// by running bit indices, in int up to radius 512. Every pair of radii from
+// -2 to 24 about the centre of a frame that holds them, some also drawn
+// one pixel off the centre of the row (rows starting mid-byte), under a
+// clipping rectangle that holds them and one that cuts a pixel off; then
+// the radii around the largest the int walk takes on a frame of 1027 x
+// 1027, where the larger ones fall to the plain walk.
+TEST(FastPathEllipses, WhollyInTheWindowSameBytesAsThePlainForm) {
+  for (int rx = -2; rx <= 24; ++rx) {
+    for (int ry = -2; ry <= 24; ++ry) {
+      for (bool color : {true, false}) {
+        const Call op = make(Kind::kEllipse, {25, 25, rx, ry});
+        const int reach_x = rx < 0 ? -rx : rx;
+        const int reach_y = ry < 0 ? -ry : ry;
+        const Setting settings[] = {
+            {51, 51, false, 0, 0, 0, 0, color, 2},
+            {52, 50, false, 0, 0, 0, 0, color, color ? 0 : 1},
+            {51, 51, true, 25 - reach_x, 25 - reach_y, 2 * reach_x + 1, 2 * reach_y + 1, color, 2},
+            {51, 51, true, 25 - reach_x + 1, 25 - reach_y, 2 * reach_x, 2 * reach_y + 1, color, 2},
+        };
+        for (const Setting& s : settings) {
+          ASSERT_EQ(compare(op, s), "") << "radii " << rx << ", " << ry;
+        }
+      }
+    }
+  }
+  const int radii[] = {1, 2, 300, 511, 512, 513};
+  for (int rx : radii) {
+    for (int ry : radii) {
+      for (bool color : {true, false}) {
+        const Setting s{1027, 1027, false, 0, 0, 0, 0, color, 2};
+        ASSERT_EQ(compare(make(Kind::kEllipse, {513, 513, rx, ry}), s), "")
+            << "radii " << rx << ", " << ry;
+        ASSERT_EQ(compare(make(Kind::kEllipse, {513, 513, -rx, ry}), s), "")
+            << "radii " << -rx << ", " << ry;
       }
     }
   }
