@@ -79,6 +79,70 @@ inline Word reversed_word(Word v) {
 }
 #endif
 
+// Whole-byte fills. A hosted system's memset is fast for every length; the
+// C library of a microcontroller stores byte by byte below a few dozen
+// bytes, which is where most rows of a shape lie, so there the renderer
+// stores aligned words itself (a core without cheap unaligned stores
+// faults or splits them). The words are written through a type that may
+// alias the frame's bytes.
+// The tests build the cores' form on the host by defining it as 1.
+#if !defined(RENDERER_OWN_FILL)
+#if defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || !defined(__GNUC__)
+#define RENDERER_OWN_FILL 0
+#else
+#define RENDERER_OWN_FILL 1
+#endif
+#endif
+
+#if defined(__GNUC__)
+typedef std::uint32_t __attribute__((may_alias)) AliasedWord;
+
+// The n bytes from p on set to 0xFF when `color`, else to 0: up to three
+// bytes to the first word boundary, aligned words while four bytes are
+// left, then the last bytes. Without loops over single bytes, which the
+// compiler would turn back into calls of memset.
+RENDERER_ALWAYS_INLINE void fill_bytes_by_words(unsigned char* p, std::size_t n, bool color) {
+  const unsigned char v = color ? 0xFF : 0x00;
+  unsigned char* const end = p + n;
+  if (n >= 4) {
+    const unsigned lead = static_cast<unsigned>(0u - reinterpret_cast<std::uintptr_t>(p)) & 3u;
+    if (lead & 1u) *p++ = v;
+    if (lead & 2u) {
+      p[0] = v;
+      p[1] = v;
+      p += 2;
+    }
+    const std::uint32_t word = color ? 0xFFFFFFFFu : 0u;
+    AliasedWord* w = reinterpret_cast<AliasedWord*>(p);
+    AliasedWord* const words_end = w + (static_cast<std::size_t>(end - p) >> 2);
+    for (; words_end - w >= 4; w += 4) {
+      w[0] = word;
+      w[1] = word;
+      w[2] = word;
+      w[3] = word;
+    }
+    while (w != words_end) *w++ = word;
+    p = reinterpret_cast<unsigned char*>(w);
+  }
+  const std::size_t rest = static_cast<std::size_t>(end - p);  // 0 to 3
+  if (rest & 2u) {
+    p[0] = v;
+    p[1] = v;
+    p += 2;
+  }
+  if (rest & 1u) *p = v;
+}
+#endif
+
+// The n bytes from p on set to 0xFF when `color`, else to 0.
+RENDERER_ALWAYS_INLINE void fill_bytes(unsigned char* p, std::size_t n, bool color) {
+#if RENDERER_OWN_FILL
+  fill_bytes_by_words(p, n, color);
+#else
+  std::memset(p, color ? 0xFF : 0x00, n);
+#endif
+}
+
 // Bits from .. from + 7 of a one-bit image as one byte, first bit highest,
 // reading the second byte only when the eight bits reach into it.
 inline unsigned byte_at(const unsigned char* bits, std::size_t from) {
@@ -120,6 +184,77 @@ inline unsigned reversed_bits(unsigned v, unsigned n) { return reversed_byte(v) 
 RENDERER_ALWAYS_INLINE unsigned char painted(unsigned old, unsigned v, unsigned fill) {
   return static_cast<unsigned char>((old & ~v) | (v & fill));
 }
+
+// The bits of `mask` set to `fill` in `rows` bytes, the first at p, each
+// `step` bytes after the one before.
+inline void paint_column(unsigned char* p, std::size_t rows, std::size_t step, unsigned mask,
+                         unsigned fill) {
+  const unsigned keep = ~mask & 0xFFu;
+  const unsigned set = mask & fill;
+  for (unsigned char* const end = p + rows * step; p != end; p += step) {
+    *p = static_cast<unsigned char>((*p & keep) | set);
+  }
+}
+
+#if defined(__GNUC__) && defined(__BYTE_ORDER__)
+// A word's pixels as a number, first pixel highest, from its memory order
+// and back: pixels run from the most significant bit of a byte, and bytes
+// in memory order.
+RENDERER_ALWAYS_INLINE std::uint32_t word_in_pixel_order(std::uint32_t v) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return __builtin_bswap32(v);
+#else
+  return v;
+#endif
+}
+
+// Bits g of the aligned words from address `words` on (which may lie
+// before the buffer), g = 8 x (byte offset) +
+// (bit in the byte, from the first pixel): the bits first .. first + count
+// - 1 (count >= 1) set in `color`. Only the words from bit `lowest` to bit
+// `limit` - 1 (both multiples of 32) belong to the buffer: within them the
+// word that holds the first bit and the one that holds the last bit are
+// masked, the words between them stored whole; a run in a word that
+// reaches past the buffer goes byte by byte.
+RENDERER_ALWAYS_INLINE void write_run_by_words(std::uintptr_t words, std::size_t first,
+                                               std::size_t count, std::size_t lowest,
+                                               std::size_t limit, bool color) {
+  const std::size_t last = first + count - 1;
+  if (first < lowest || last >= limit) {
+    const unsigned head = 0xFFu >> (first & 7u);
+    const unsigned tail = (0xFF00u >> ((last & 7u) + 1)) & 0xFFu;
+    const unsigned fill = color ? 0xFFu : 0x00u;
+    unsigned char* p = reinterpret_cast<unsigned char*>(words + (first >> 3));
+    unsigned char* const q = reinterpret_cast<unsigned char*>(words + (last >> 3));
+    if (p == q) {
+      *p = painted(*p, head & tail, fill);
+      return;
+    }
+    *p = painted(*p, head, fill);
+    fill_bytes_by_words(p + 1, static_cast<std::size_t>(q - p - 1), color);
+    *q = painted(*q, tail, fill);
+    return;
+  }
+  const std::uint32_t head = word_in_pixel_order(0xFFFFFFFFu >> (first & 31u));
+  const std::uint32_t tail = word_in_pixel_order(0xFFFFFFFFu << (31u - (last & 31u)));
+  AliasedWord* w = reinterpret_cast<AliasedWord*>(words + (first >> 5) * 4);
+  AliasedWord* const end = reinterpret_cast<AliasedWord*>(words + (last >> 5) * 4);
+  if (w == end) {
+    *w = color ? (*w | (head & tail)) : (*w & ~(head & tail));
+    return;
+  }
+  *w = color ? (*w | head) : (*w & ~head);
+  const std::uint32_t word = color ? 0xFFFFFFFFu : 0u;
+  for (++w; end - w >= 4; w += 4) {
+    w[0] = word;
+    w[1] = word;
+    w[2] = word;
+    w[3] = word;
+  }
+  for (; w != end; ++w) *w = word;
+  *w = color ? (*w | tail) : (*w & ~tail);
+}
+#endif
 
 // A block of 8 x 8 pixels turned from rows into columns. The block comes
 // as rows 0 to 3 in `a` and rows 4 to 7 in `b`, row 0 in the most
@@ -169,6 +304,19 @@ class Canvas {
   Canvas(unsigned char* frame, int native_width, int native_height, int first_row, int row_count,
          int quarter_turns, bool clip, int clip_x, int clip_y, int clip_w, int clip_h)
       : buffer_(frame), width_(native_width), turn_(quarter_turns & 3) {
+#if RENDERER_OWN_FILL
+    // In size_t: a buffer that holds the band fits the address space.
+    const std::size_t lead = reinterpret_cast<std::uintptr_t>(frame) & 3u;
+    const std::size_t size =
+        native_width > 0 && row_count > 0
+            ? (static_cast<std::size_t>(native_width) * static_cast<std::size_t>(row_count) + 7) >>
+                  3
+            : 0;
+    words_ = reinterpret_cast<std::uintptr_t>(frame) - lead;
+    word_offset_ = lead * 8;
+    lowest_bit_ = lead != 0 ? 32 : 0;
+    bit_limit_ = ((lead + size) >> 2) * 32;
+#endif
     const long long w = native_width;
     const long long h = native_height;
     const bool upright = (turn_ & 1) == 0;
@@ -298,6 +446,22 @@ class Canvas {
     }
   }
 
+  // The pixels `from` to `to` (from <= to, all in the window) of the row
+  // whose pixel (0, y) has bit index `origin` (bit_index(0, y), whether or
+  // not that pixel is in the window): for shapes drawn row after row, whose
+  // origin moves on by y_step() from one row to the next.
+  void write_span_from(std::size_t origin, int from, int to, bool color) {
+    const std::size_t count = static_cast<std::size_t>(to - from) + 1;
+    if (turn_ == 0) {
+      write_run(origin + static_cast<std::size_t>(from), count, color);
+    } else if (turn_ == 2) {
+      write_run(origin - static_cast<std::size_t>(to), count, color);
+    } else {
+      write_native_column(origin + static_cast<std::size_t>(turn_ == 1 ? from : to) * x_step_,
+                          count, color);
+    }
+  }
+
   // The `count` pixels (x, y) to (x, y + count - 1), all in the window.
   void write_down(int x, int y, std::size_t count, bool color) {
     if (turn_ == 0) {
@@ -336,7 +500,45 @@ class Canvas {
     const bool upright = (turn_ & 1) == 0;
     const std::size_t run = upright ? across : down;
     const std::size_t stride = static_cast<std::size_t>(width_);
-    for (std::size_t rows = upright ? down : across; rows > 0; --rows, first += stride) {
+    const std::size_t rows = upright ? down : across;
+    if (run == stride) {
+      // Whole native rows follow each other in the buffer without a gap:
+      // one run of all their bits, whole bytes filled at once.
+      write_run(first, run * rows, color);
+      return;
+    }
+#if RENDERER_OWN_FILL
+    // Rows of whole bytes on the cores (where a hosted memset fills each
+    // row's bytes, this would only add to it).
+    if ((stride & 7u) == 0 && rows > 1) {
+      // Runs of a word and more on a few rows and more by words, where
+      // working out their places pays.
+      if (run >= 32 && rows >= 8 && fill_word_rows(first, run, rows, color)) return;
+      // Otherwise every run starts and ends at the same bits of
+      // its bytes, so its masks and its bytes are worked out once.
+      const std::size_t last = first + run - 1;
+      const unsigned head = 0xFFu >> (first & 7u);
+      const unsigned tail = (0xFF00u >> ((last & 7u) + 1)) & 0xFFu;
+      unsigned char* p = buffer_ + (first >> 3);
+      const std::size_t bytes = (last >> 3) - (first >> 3);
+      const std::size_t row_bytes = stride >> 3;
+      const unsigned fill = color ? 0xFFu : 0x00u;
+      // The column of first bytes, the column of last bytes, then the
+      // whole bytes between them row by row: each loop keeps few values.
+      if (bytes == 0) {
+        paint_column(p, rows, row_bytes, head & tail, fill);
+        return;
+      }
+      paint_column(p, rows, row_bytes, head, fill);
+      paint_column(p + bytes, rows, row_bytes, tail, fill);
+      if (bytes > 1) {
+        ++p;
+        for (std::size_t n = rows; n > 0; --n, p += row_bytes) fill_bytes(p, bytes - 1, color);
+      }
+      return;
+    }
+#endif
+    for (std::size_t n = rows; n > 0; --n, first += stride) {
       write_run(first, run, color);
     }
   }
@@ -434,10 +636,54 @@ class Canvas {
   }
 
  private:
+#if RENDERER_OWN_FILL
+  // The runs of `count` bits from bit index `first` on of `rows` native
+  // rows of whole bytes, by aligned words, when all of them lie in words
+  // of the buffer (else false, and nothing is drawn). The rows' first bits
+  // fall on at most four places in a word, repeating from row to row: for
+  // the rows of each place the masks and the words between are the same.
+  bool fill_word_rows(std::size_t first, std::size_t count, std::size_t rows, bool color) {
+    const std::size_t stride = static_cast<std::size_t>(width_);
+    const std::size_t start = first + word_offset_;
+    if (start < lowest_bit_ || start + (rows - 1) * stride + count - 1 >= bit_limit_) return false;
+    const std::size_t period = (stride & 31u) == 0 ? 1 : (stride & 15u) == 0 ? 2 : 4;
+    const std::size_t step = period * stride / 32;  // in words
+    const std::uint32_t word = color ? 0xFFFFFFFFu : 0u;
+    for (std::size_t phase = 0; phase < period && phase < rows; ++phase) {
+      const std::size_t g = start + phase * stride;
+      const std::size_t g_last = g + count - 1;
+      const std::uint32_t head = word_in_pixel_order(0xFFFFFFFFu >> (g & 31u));
+      const std::uint32_t tail = word_in_pixel_order(0xFFFFFFFFu << (31u - (g_last & 31u)));
+      const std::size_t between = (g_last >> 5) - (g >> 5);  // words after the first
+      AliasedWord* w = reinterpret_cast<AliasedWord*>(words_ + (g >> 5) * 4);
+      AliasedWord* const stop = w + ((rows - phase + period - 1) / period) * step;
+      if (between == 0) {
+        const std::uint32_t mask = head & tail;
+        for (; w != stop; w += step) *w = color ? (*w | mask) : (*w & ~mask);
+        continue;
+      }
+      for (; w != stop; w += step) {
+        *w = color ? (*w | head) : (*w & ~head);
+        for (std::size_t k = 1; k < between; ++k) w[k] = word;
+        w[between] = color ? (w[between] | tail) : (w[between] & ~tail);
+      }
+    }
+    return true;
+  }
+#endif
+
   // The buffer's pixels with bit indices first .. first + count - 1
   // (count >= 1), a run along a native row, set in `color`: masks at both
   // ends and whole bytes between, so a run may start anywhere in a byte.
   void write_run(std::size_t first, std::size_t count, bool color) {
+#if RENDERER_OWN_FILL
+    // Runs of a word and more by words; shorter ones touch a byte or a
+    // few, by their masks.
+    if (count >= 32) {
+      write_run_by_words(words_, first + word_offset_, count, lowest_bit_, bit_limit_, color);
+      return;
+    }
+#endif
     const std::size_t last = first + count - 1;
     const std::size_t b0 = first >> 3;
     const std::size_t b1 = last >> 3;
@@ -448,7 +694,7 @@ class Canvas {
       return;
     }
     write_mask(b0, head, color);
-    if (b1 > b0 + 1) std::memset(buffer_ + b0 + 1, color ? 0xFF : 0x00, b1 - b0 - 1);
+    if (b1 > b0 + 1) fill_bytes(buffer_ + b0 + 1, b1 - b0 - 1, color);
     write_mask(b1, tail, color);
   }
 
@@ -505,6 +751,15 @@ class Canvas {
                         unsigned n_rows, std::size_t count, int x, int y, bool invert, bool color);
 
   unsigned char* buffer_;
+#if RENDERER_OWN_FILL
+  // The buffer as bits of aligned words (see write_run_by_words): the
+  // word that holds its first byte, the bits before that byte, and the
+  // bits of the words that lie wholly in the buffer.
+  std::uintptr_t words_;
+  std::size_t word_offset_;
+  std::size_t lowest_bit_;
+  std::size_t bit_limit_;
+#endif
   int width_;  // of the native frame
   int turn_;
   int x0_ = 0;

@@ -94,19 +94,40 @@ void LowLevelRenderer::clear_buffer() {
 }
 
 void LowLevelRenderer::invert_buffer() {
+  // The bytes up to the first word boundary one by one, then aligned words
+  // eight at a time (loads and stores that every core does in one
+  // instruction each; the emulator inverts 15000 bytes every tick of an
+  // inverted stretch), then the words and bytes left.
+  using Word = std::uintptr_t;
+#if defined(__GNUC__)
+  typedef Word __attribute__((may_alias)) FrameWord;
+#else
+  typedef Word FrameWord;
+#endif
   const std::size_t n =
       static_cast<std::size_t>(renderer_internal::frame_byte_count(width, row_count));
-  // A word at a time where the target loads words cheaply (the emulator
-  // inverts 15000 bytes every tick of an inverted stretch), then the rest
-  // byte by byte.
-  std::size_t i = 0;
-#if RENDERER_WORD_COPY
-  using renderer_internal::load_word;
-  using renderer_internal::store_word;
-  using renderer_internal::Word;
-  for (; i + sizeof(Word) <= n; i += sizeof(Word)) store_word(buffer + i, ~load_word(buffer + i));
-#endif
-  for (; i < n; ++i) buffer[i] = static_cast<unsigned char>(~buffer[i]);
+  unsigned char* p = buffer;
+  unsigned char* const end = buffer + n;
+  const std::size_t lead = (0u - reinterpret_cast<std::uintptr_t>(p)) & (sizeof(Word) - 1);
+  if (lead >= n) {
+    for (; p != end; ++p) *p = static_cast<unsigned char>(~*p);
+    return;
+  }
+  for (const unsigned char* stop = p + lead; p != stop; ++p) *p = static_cast<unsigned char>(~*p);
+  FrameWord* w = reinterpret_cast<FrameWord*>(p);
+  std::size_t words = static_cast<std::size_t>(end - p) / sizeof(Word);
+  for (std::size_t blocks = words / 8; blocks > 0; --blocks, w += 8) {
+    w[0] = ~w[0];
+    w[1] = ~w[1];
+    w[2] = ~w[2];
+    w[3] = ~w[3];
+    w[4] = ~w[4];
+    w[5] = ~w[5];
+    w[6] = ~w[6];
+    w[7] = ~w[7];
+  }
+  for (words %= 8; words > 0; --words, ++w) *w = ~*w;
+  for (p = reinterpret_cast<unsigned char*>(w); p != end; ++p) *p = static_cast<unsigned char>(~*p);
 }
 
 // In 32-bit arithmetic, which set_pixel and get_pixel keep to: the

@@ -16,6 +16,7 @@
 #include "renderer/canvas.h"
 #include "renderer/exact_arithmetic.h"
 #include "renderer/low_level_render.h"
+#include "renderer/single_steps.h"
 #include "renderer/walks.h"
 
 namespace renderer_internal {
@@ -291,15 +292,49 @@ inline float float_of(long long d) {
 // the integer difference (exact in 64 bits) converted to float and divided.
 inline float slope(long long dx, long long dy) { return float_of(dx) / float_of(dy); }
 
-// Truncates a span end toward zero, after holding it to -1 .. `right`, the
-// window's right edge: an end beyond an edge of the window gives the same
-// pixels as any other end beyond it, and the conversion stays defined
-// however far off the frame the end lies. Below float(right), which is at
-// most 2^31, a float converts to an int, which the cores do cheaply.
-inline int span_end(float v, int right) {
-  if (v < -1.0f) return -1;
-  if (v >= static_cast<float>(right)) return right;
-  return static_cast<int>(v);
+// Carries both ends over `rows` rows (rows > 0) that are not drawn, the
+// rows above (or below) the window, until they stop moving; returns the
+// rows carried over, which count as all of them once they have stopped.
+// Kept apart from the rows that are drawn, so that neither loop's values
+// crowd the other's registers.
+template <typename Steps>
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+long long
+carried_over(Steps& a_out, Steps& b_out, long long rows) {
+  // In locals, which the compiler keeps in registers.
+  Steps a = a_out;
+  Steps b = b_out;
+  long long k = 0;
+  while (k < rows) {
+    const long long block = rows - k < 1024 ? rows - k : 1024;
+    long long i = 0;
+    if constexpr (Steps::kAdditionIsOneInstruction) {
+      // Four rows a round, so that the loop costs little beside them.
+      for (; i + 4 <= block; i += 4) {
+        a.advance();
+        b.advance();
+        a.advance();
+        b.advance();
+        a.advance();
+        b.advance();
+        a.advance();
+        b.advance();
+      }
+    }
+    for (; i < block; ++i) {
+      a.advance();
+      b.advance();
+    }
+    k += block;
+    // Once adding the slopes changes neither end, no later row changes
+    // them: every row from here on has this span. Looked at once a block.
+    if (a.settled() && b.settled()) break;
+  }
+  a_out = a;
+  b_out = b;
+  return rows;
 }
 
 // Fills `count` rows of a triangle half from its apex row apex_y, going
@@ -307,55 +342,42 @@ inline int span_end(float v, int right) {
 // b, which start at apex_x and gain da and db after every row. The ends are
 // carried row by row in single precision, never recomputed, as that
 // rounding decides the end pixels (the edge of slope 7/6 reaches 6.9999995
-// after six rows and truncates to 6). The rows before the window only carry
-// the ends on, until they stop moving; the rows after it are never reached.
-inline void fill_triangle_half(Canvas& canvas, int apex_x, long long apex_y, int step,
-                               long long count, float da, float db, bool color) {
+// after six rows and truncates to 6); `Steps` adds them as floats, or as
+// integers that give the same floats (see single_steps.h). The rows before
+// the window only carry the ends on, until they stop moving; the rows
+// after it are never reached.
+template <typename Steps = EdgeSteps>
+void fill_triangle_half(Canvas& canvas, int apex_x, long long apex_y, int step, long long count,
+                        float da, float db, bool color) {
   if (canvas.empty()) return;
   // The rows k = 0 .. count - 1 in the window: from `near` to `last`.
   const long long near = step > 0 ? canvas.top() - apex_y : apex_y - (canvas.bottom() - 1);
   const long long far = step > 0 ? canvas.bottom() - 1 - apex_y : apex_y - canvas.top();
   const long long last = count - 1 < far ? count - 1 : far;
   if (near > last) return;
-  float a = static_cast<float>(apex_x);
-  float b = a;
-  long long k = 0;
-  while (k < near) {
-    const long long block = near - k < 1024 ? near - k : 1024;
-    long long i = 0;
-    for (; i + 4 <= block; i += 4) {
-      a += da;
-      b += db;
-      a += da;
-      b += db;
-      a += da;
-      b += db;
-      a += da;
-      b += db;
-    }
-    for (; i < block; ++i) {
-      a += da;
-      b += db;
-    }
-    k += block;
-    // Once adding the slopes changes neither end, no later row changes
-    // them: every row from here on has this span. Looked at once a block.
-    if (a + da == a && b + db == b) k = near;
-  }
-  for (; k <= last; ++k) {
+  const float start = static_cast<float>(apex_x);
+  Steps a(start, da);
+  Steps b(start, db);
+  const long long k = near > 0 ? carried_over(a, b, near) : 0;
+  // The rows left, from k on (none when the apex row lies in the window
+  // and no row is to be drawn), and their row numbers, fit an int.
+  if (k > last) return;
+  const int left = canvas.left();
+  const int right = canvas.right();
+  const int y = static_cast<int>(step > 0 ? apex_y + k : apex_y - k);
+  std::size_t origin = canvas.bit_index(0, y);
+  const std::size_t next = step > 0 ? canvas.y_step() : std::size_t{0} - canvas.y_step();
+  for (int rows = static_cast<int>(last - k) + 1; rows > 0; --rows, origin += next) {
     // The span from a to b, ends in either order, cut to the window's
-    // columns; its row is in the window.
-    int from = span_end(a, canvas.right());
-    int to = span_end(b, canvas.right());
+    // columns.
+    int from = a.end(right);
+    int to = b.end(right);
     if (from > to) std::swap(from, to);
-    if (from < canvas.left()) from = canvas.left();
-    if (to >= canvas.right()) to = canvas.right() - 1;
-    if (from <= to) {
-      canvas.write_span(from, static_cast<int>(apex_y + step * k),
-                        static_cast<std::size_t>(to - from) + 1, color);
-    }
-    a += da;
-    b += db;
+    if (from < left) from = left;
+    if (to >= right) to = right - 1;
+    if (from <= to) canvas.write_span_from(origin, from, to, color);
+    a.advance();
+    b.advance();
   }
 }
 

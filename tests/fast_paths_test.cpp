@@ -178,6 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"FilledHugeWidth", make(Kind::kFilledRectangle, {-kBig, 1, 2 * kBig, 2})},
         EdgeCase{"FilledHugeHeight", make(Kind::kFilledRectangle, {2, -kBig, 3, 2 * kBig})},
         EdgeCase{"FilledFarOff", make(Kind::kFilledRectangle, {-kBig, -kBig, 10, 10})},
+        // Rows of whole bytes, each row's run in one byte, in two, and in
+        // more; whole rows from below the first, one run through them all.
+        EdgeCase{"FilledWithinOneByte", make(Kind::kFilledRectangle, {2, 0, 4, 4})},
+        EdgeCase{"FilledAcrossTwoBytes", make(Kind::kFilledRectangle, {5, 1, 6, 3})},
+        EdgeCase{"FilledAcrossManyBytes", make(Kind::kFilledRectangle, {3, -1, 180, 5})},
+        EdgeCase{"FilledWholeRowsFromTheSecond", make(Kind::kFilledRectangle, {-3, 1, 300, 2})},
         EdgeCase{"Rounded", make(Kind::kRoundedRectangle, {-1, -1, 15, 7, 3})},
         EdgeCase{"RoundedWide", make(Kind::kRoundedRectangle, {-kBig, 0, 2 * kBig, 4, 1})},
         EdgeCase{"RoundedZero", make(Kind::kRoundedRectangle, {3, 3, 0, 0, 0})},
