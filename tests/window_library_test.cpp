@@ -519,21 +519,24 @@ std::string classify(const Look& look, const std::map<unsigned long, char>& lege
   return art;
 }
 
+// The test scene of a tick drawn upright on a frame of the accent plane's
+// size, with 'a' where the accent plane is set: what the window shows.
+std::string scene_with_accent(const PanelTestFrame& accent, int tick) {
+  PanelTestFrame frame(accent.width, accent.height);
+  draw_window_scene(frame.renderer, tick, "", "");
+  std::string art = frame.picture();
+  const std::string ink = accent.picture();
+  for (size_t i = 0; i < art.size(); ++i) {
+    if (ink[i] == '#') art[i] = 'a';
+  }
+  return art;
+}
+
 TEST_F(WindowLibrary, AccentInkShowsOverBlackAndWhite) {
   start({"--accent", "red", "--no-invert", "--title", "Accent"}, "Accent");
   PanelTestFrame accent(kSceneWidth, kSceneHeight);
   draw_window_scene_accent(accent.renderer);
-  // The scene of a tick with 'a' where the accent plane is set.
-  auto expected = [&accent](int tick) {
-    PanelTestFrame frame(kSceneWidth, kSceneHeight);
-    draw_window_scene(frame.renderer, tick, "", "");
-    std::string art = frame.picture();
-    const std::string ink = accent.picture();
-    for (size_t i = 0; i < art.size(); ++i) {
-      if (ink[i] == '#') art[i] = 'a';
-    }
-    return art;
-  };
+  auto expected = [&accent](int tick) { return scene_with_accent(accent, tick); };
   const auto deadline = HarnessClock::now() + kFrameTimeout;
   std::string why = "no look yet";
   for (;;) {
@@ -708,16 +711,7 @@ TEST_P(TurnedWindows, ShowThePanelAsMounted) {
   const int height = c.turns % 2 == 1 ? kSceneWidth : kSceneHeight;
   PanelTestFrame accent(width, height);
   if (c.accent) draw_window_scene_accent(accent.renderer);
-  auto expected = [&](int tick) {
-    PanelTestFrame frame(width, height);
-    draw_window_scene(frame.renderer, tick, "", "");
-    std::string art = frame.picture();
-    const std::string ink = accent.picture();
-    for (size_t i = 0; i < art.size(); ++i) {
-      if (ink[i] == '#') art[i] = 'a';
-    }
-    return art;
-  };
+  auto expected = [&accent](int tick) { return scene_with_accent(accent, tick); };
   const auto deadline = HarnessClock::now() + kFrameTimeout;
   std::string why = "no look yet";
   for (;;) {
