@@ -12,10 +12,8 @@
 
 #include <climits>
 #include <cstddef>
-#include <fstream>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -726,23 +724,6 @@ void send_rows_to_panel(int first_row, int row_count, const unsigned char* rows)
 }
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-TEST(ReadmeExamples, TheReadmeShowsThemVerbatim) {
-  const std::string readme = read_file(PROJECT_SOURCE_DIR "/README.md");
-  for (const char* name : {"examples/page_loop.cpp", "examples/turned_panel.cpp"}) {
-    const std::string example = read_file(std::string(PROJECT_SOURCE_DIR "/") + name);
-    ASSERT_FALSE(example.empty()) << name;
-    EXPECT_NE(readme.find("```cpp\n" + example + "```"), std::string::npos)
-        << "README.md should show " << name << " exactly, in a cpp block";
-  }
-}
 
 // The landscape screen lands in the controller's order: the logical frame
 // turned a quarter clockwise, its top row down the native right column.

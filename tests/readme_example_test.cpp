@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownFile{"DemoFirmware", "firmware/firmware_demo.cpp"},
                       ShownFile{"WindowProgram", "examples/hello_window.cpp"},
                       ShownFile{"PortraitProgram", "examples/door_sign.cpp"},
+                      ShownFile{"PageLoop", "examples/page_loop.cpp"},
+                      ShownFile{"TurnedPanel", "examples/turned_panel.cpp"},
                       ShownFile{"GoldenTest", "examples/weather_station/weather_station_test.cpp"},
                       ShownFile{"WeatherStation", "examples/weather_station/main.cpp"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
