@@ -307,70 +307,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Seeded random cases ---------------------------------------------------
 
-Call random_op(std::mt19937& random) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  const Kind kind = static_cast<Kind>(pick(0, drawing_calls::kShapeKinds - 1));
+// A random call of a kind both renderers draw, about a frame of the
+// setting's size.
+Call random_op(std::mt19937& random, const Setting& s) {
   Call op;
-  op.kind = kind;
-  for (int& v : op.a) v = pick(-30, 60);
-  switch (kind) {
-    case Kind::kRoundedRectangle:
-      op.a[4] = pick(-3, 20);
-      break;
-    case Kind::kCornerArc:
-      op.a[2] = pick(-2, 30);
-      op.a[3] = pick(-1, 4);
-      break;
-    case Kind::kBottomFlat:
-    case Kind::kTopFlat:
-      // The fills are specified for a row below the apex (above it for the
-      // flat-bottom one): the divisor is then never zero.
-      op.a[3] = op.a[1] + pick(1, 40);
-      break;
-    case Kind::kPolygon:
-    case Kind::kFilledPolygon:
-      for (int i = pick(0, 9); i > 0; --i) op.points.push_back({pick(-30, 60), pick(-30, 60)});
-      break;
-    case Kind::kCircle:
-    case Kind::kFilledCircle:
-    case Kind::kArc:
-      op.a[2] = pick(-2, 45);
-      op.a[3] = pick(-800, 800);
-      op.a[4] = pick(-800, 800);
-      break;
-    case Kind::kEllipse:
-    case Kind::kFilledEllipse:
-      op.a[2] = pick(-25, 40);
-      op.a[3] = pick(-25, 40);
-      break;
-    case Kind::kBitmap: {
-      const int w = pick(-2, 240);
-      const int h = pick(-2, 30);
-      op = bitmap(pick(-40, 40), pick(-20, 30), w, h, pick(0, 1) == 1, random());
-      break;
-    }
-    case Kind::kChar:
-    case Kind::kString:
-    case Kind::kCharScaled:
-    case Kind::kStringScaled: {
-      for (int i = pick(0, 12); i > 0; --i) op.text += static_cast<char>(pick(1, 255));
-      op.a[2] = kind == Kind::kString ? pick(-9, 9) : pick(-1, 5);
-      op.a[3] = pick(-9, 9);
-      if (pick(0, 3) == 0) {
-        op.builtin = nullptr;
-        op.glyph_count = pick(0, 96);
-        op.glyph_width = pick(1, 8);
-        op.glyph_height = pick(0, 40);
-      } else {
-        const Font* fonts[] = {&font_5x5_obj, &font_pzim3x5_obj, &font_m38_obj, &font_SUPERDIG_obj,
-                               &font_7linedigital_obj};
-        op.builtin = fonts[pick(0, 4)];
-      }
-      break;
-    }
-    default:
-      break;
-  }
+  do {
+    op = drawing_calls::random_call(random, s.width, s.height, {});
+  } while (drawing_calls::needs_renderer(op));
   return op;
 }
 
@@ -395,8 +338,8 @@ Setting random_setting(std::mt19937& random) {
 TEST(FastPathRandom, SameBytesAsEveryPixelThroughSetPixel) {
   std::mt19937 random(20261230);
   for (int trial = 0; trial < 100000; ++trial) {
-    const Call op = random_op(random);
     const Setting s = random_setting(random);
+    const Call op = random_op(random, s);
     const std::string difference = compare(op, s);
     ASSERT_EQ(difference, "") << "trial " << trial << ", kind " << static_cast<int>(op.kind)
                               << ", arguments " << op.a[0] << " " << op.a[1] << " " << op.a[2]
